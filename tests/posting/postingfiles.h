@@ -1,7 +1,8 @@
 #pragma once
 // Files the posting tests make and look at, without the test framework, so that the crash
 // test's child process uses them too: contact company files and line items as the grid
-// saves them, and snapshots of whole folders.
+// saves them, snapshots of whole folders, and the own company's settings as a single
+// machine, as the host of a share and as a user of it.
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,10 @@
 #include <map>
 #include <utility>
 #include <vector>
+
+namespace datafiles {
+class SettingsStore;
+}
 
 namespace postingtest {
 
@@ -27,5 +32,23 @@ bool writeCompanyFile(const QString& path, const std::vector<Contact>& contacts)
 
 // Line items of a transaction as the grid saves them to `path`.
 QByteArray lineItemBytes(const QString& path, int items = 2);
+
+// A host file's lines as stored (its first line is no number, so it has a reader of its own).
+QStringList hostLines(const QString& path);
+
+// The tests' network paths: those with a folder "share" in them.
+bool onShare(const QString& path);
+
+// The own company of the posting tests: Firma, with a balance of 1000, the invoice counter at
+// 41 and the payment counter at 7; network users may write.
+void fillFirma(datafiles::SettingsStore& store);
+
+// The store as the host of the share (a folder, ending in "/"): the share's data folders
+// made and its host file "Firma.QVNET" written. False when it could not be written.
+bool makeHost(datafiles::SettingsStore& store, const QString& share);
+
+// The settings of another program folder, a user of the host of the share (made as needed);
+// the program folder in use stays as it was. False when they could not be written.
+bool makeUserOf(const QString& programFolder, const QString& share);
 
 } // namespace postingtest
