@@ -2,9 +2,12 @@
 
 #include "datafiles/fileprocedures.h"
 #include "datafiles/machineidentity.h"
+#include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/systeminfo.h"
 #include "platform/vb.h"
+
+#include <QFileInfo>
 
 namespace datafiles {
 
@@ -37,7 +40,10 @@ SettingsStore::SettingsStore() : m_standIn(std::make_unique<StoreOnlyShell>(*thi
     installReactions();
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore()
+{
+    platform::dropSharedFolders(this);
+}
 
 SettingsStore::MoneyValues SettingsStore::freshestMoney(const MoneyValues& onDisk) const
 {
@@ -77,6 +83,23 @@ void SettingsStore::installReactions()
     CheckReadWrite.Value.watch([this] { hostReadWriteLineDamaged = false; });
     CheckUseMyPassword.Value.watch([this] { hostUseMyPasswordLineDamaged = false; });
     lblConnectedtohostname.setReaction([this] { checkConnectedHostName(); });
+    // Every file below the shared folder of the mode is reached through a handle on it.
+    for (OptionField* option : {&OptionSingleMachine, &OptionHost, &OptionUser})
+        option->watch([this] { publishSharedFolder(); });
+    for (TextField* host : {&MyHostName, &lblConnectedtohostname})
+        host->watch([this] { publishSharedFolder(); });
+}
+
+QString SettingsStore::sharedFolder() const
+{
+    const QString hostFile = modeHostFile();
+    return hostFile.isEmpty() ? QString() : QFileInfo(hostFile).absolutePath() + QLatin1Char('/');
+}
+
+void SettingsStore::publishSharedFolder()
+{
+    const QString folder = sharedFolder();
+    platform::setSharedFolders(folder.isEmpty() ? QStringList() : QStringList{folder}, this);
 }
 
 void SettingsStore::setShell(ShellHooks* shell)

@@ -140,9 +140,14 @@ public:
     NetworkMode networkMode() const;
     // The host file of the current mode: MyHostName, lblConnectedtohostname or "".
     QString modeHostFile() const;
+    // The shared folder of the current mode: the folder of its host file, with a trailing "/",
+    // or "" in single-machine mode. Every file below it is reached through a handle on it,
+    // following no link (platform::setSharedFolders).
+    QString sharedFolder() const;
 
 private:
     void installReactions();
+    void publishSharedFolder();
     void keepNumeric(TextField& field);
     void selectOption(OptionField& chosen);
     void enableSwitchesForMode();

@@ -9,8 +9,12 @@
 #include <QRandomGenerator>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <limits>
+#include <mutex>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -75,6 +79,47 @@ int walk(int root, const QList<QByteArray>& parts, int flags)
     return fd;
 }
 
+// Opens a shared folder by its path. Its ancestors are followed as the path names them (the
+// user's own choice of where the share is), but the folder itself is entered through a link
+// only when that link belongs to this user or to the system: another user who can write to
+// the folder above the share could otherwise swap the share's folder for a link to a folder of
+// this user's. The link is read through a handle on the link itself, so the link judged is the
+// link followed.
+int openRoot(const QString& path)
+{
+    const QByteArray clean = QFile::encodeName(QDir::cleanPath(path));
+    const qsizetype cut = clean.lastIndexOf('/');
+    if (clean == "/" || cut < 0)
+        return ::open(clean.isEmpty() ? "/" : clean.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray parentPath = cut == 0 ? QByteArray("/") : clean.left(cut);
+    const QByteArray name = clean.mid(cut + 1);
+    const int parent = ::open(parentPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return -1;
+    int fd = ::openat(parent, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+        const int error = errno;
+        const int link = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        char target[PATH_MAX + 1];
+        ssize_t length = -1;
+        if (link >= 0 && ::fstat(link, &info) == 0 && S_ISLNK(info.st_mode)
+            && (info.st_uid == ::geteuid() || info.st_uid == 0))
+            length = ::readlinkat(link, "", target, PATH_MAX);
+        if (link >= 0)
+            ::close(link);
+        if (length > 0) {
+            target[length] = '\0';
+            fd = ::openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            errno = (link >= 0 && S_ISLNK(info.st_mode)) ? ELOOP : error;
+            fd = -1;
+        }
+    }
+    closeKeepingErrno(parent);
+    return fd;
+}
+
 int openBeneath(int root, const QList<QByteArray>& parts, int flags)
 {
     if (!walkOnlyForTests && !noOpenat2) {
@@ -88,6 +133,53 @@ int openBeneath(int root, const QList<QByteArray>& parts, int flags)
         noOpenat2 = true;
     }
     return walk(root, parts, flags);
+}
+
+int linkIn2(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+{
+    return ::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0 ? 0 : errno;
+}
+
+// Hard links are not made on this file system at all (as opposed to refused for this name).
+bool hardLinksUnsupported(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Writes the bytes, flushes them to the disk and closes the file; the error, 0 when none.
+int writeFlushAndClose(int fd, const QByteArray& bytes)
+{
+    int error = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// A new temporary file beside `name` in the folder (".<name>.~<mark><hex>"), holding the bytes,
+// flushed; `keepMode` sets the mode exactly (the creation mask does not narrow a kept one).
+int writeNewTemporaryIn(int folder, const QByteArray& name, const QByteArray& bytes, const char* mark, unsigned mode,
+                        QByteArray& temporary, bool keepMode = false)
+{
+    int fd = -1;
+    QByteArray made;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        made = '.' + name + ".~" + mark + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        fd = ::openat(folder, made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    if (keepMode)
+        ::fchmod(fd, mode_t(mode));
+    if (const int error = writeFlushAndClose(fd, bytes); error != 0) {
+        ::unlinkat(folder, made.constData(), 0);
+        return error;
+    }
+    temporary = made;
+    return 0;
 }
 
 } // namespace
@@ -110,11 +202,15 @@ FileHandle::~FileHandle()
 }
 
 ConfinedFolder::ConfinedFolder(const QString& root)
-    : m_root(::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     m_path = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     if (!m_path.endsWith(QLatin1Char('/')))
         m_path += QLatin1Char('/');
+    const int fd = openRoot(m_path);
+    if (fd < 0)
+        m_openError = errno;
+    else
+        m_root = FileHandle(fd);
 }
 
 QString ConfinedFolder::relativeName(const QString& path) const
@@ -126,7 +222,7 @@ QString ConfinedFolder::relativeName(const QString& path) const
 int ConfinedFolder::open(const QString& relative, int flags, FileHandle& file) const
 {
     if (!isOpen())
-        return ENOENT;
+        return m_openError != 0 ? m_openError : ENOENT;
     const QList<QByteArray> parts = relative == QLatin1String(".") ? QList<QByteArray>{"."} : partsOf(relative);
     if (parts.isEmpty())
         return EXDEV;
@@ -140,6 +236,11 @@ int ConfinedFolder::open(const QString& relative, int flags, FileHandle& file) c
 int ConfinedFolder::openForReading(const QString& relative, FileHandle& file) const
 {
     return open(relative, O_RDONLY, file);
+}
+
+int ConfinedFolder::openFile(const QString& relative, int flags, FileHandle& file) const
+{
+    return open(relative, flags | O_NOFOLLOW, file);
 }
 
 int ConfinedFolder::readWhole(const QString& relative, qint64 limit, QByteArray& bytes) const
@@ -181,6 +282,239 @@ int ConfinedFolder::openParent(const QString& relative, FileHandle& folder, QByt
     return open(cut < 0 ? QStringLiteral(".") : relative.left(cut), O_RDONLY | O_DIRECTORY, folder);
 }
 
+int ConfinedFolder::openFolder(const QString& relative, FileHandle& folder) const
+{
+    return open(relative, O_RDONLY | O_DIRECTORY, folder);
+}
+
+int ConfinedFolder::openTwoParents(const QString& from, const QString& to, FileHandle& fromFolder, QByteArray& fromLeaf,
+                                   FileHandle& toFolder, QByteArray& toLeaf) const
+{
+    if (const int error = openParent(from, fromFolder, fromLeaf); error != 0)
+        return error;
+    return openParent(to, toFolder, toLeaf);
+}
+
+int ConfinedFolder::status(const QString& relative, struct stat& info) const
+{
+    if (relative == QLatin1String(".")) {
+        if (!isOpen())
+            return m_openError != 0 ? m_openError : ENOENT;
+        return ::fstat(m_root.fd(), &info) == 0 ? 0 : errno;
+    }
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    return statIn(folder.fd(), leaf, info);
+}
+
+int ConfinedFolder::list(const QString& relative, QList<FolderEntry>& entries) const
+{
+    FileHandle folder;
+    if (const int error = openFolder(relative, folder); error != 0)
+        return error;
+    return listIn(folder.fd(), entries);
+}
+
+int ConfinedFolder::makeFolder(const QString& relative, unsigned mode) const
+{
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    return ::mkdirat(folder.fd(), leaf.constData(), mode_t(mode)) == 0 ? 0 : errno;
+}
+
+int ConfinedFolder::makeFolders(const QString& relative) const
+{
+    const QList<QByteArray> parts = partsOf(relative);
+    if (parts.isEmpty())
+        return EXDEV;
+    QString done;
+    for (const QByteArray& part : parts) {
+        done += (done.isEmpty() ? QString() : QStringLiteral("/")) + QFile::decodeName(part);
+        const int made = makeFolder(done);
+        if (made == EEXIST) {
+            struct stat info {};
+            if (const int error = status(done, info); error != 0)
+                return error;
+            if (S_ISLNK(info.st_mode))
+                return ELOOP;
+            if (!S_ISDIR(info.st_mode))
+                return ENOTDIR;
+        } else if (made != 0) {
+            return made;
+        }
+    }
+    return 0;
+}
+
+int ConfinedFolder::remove(const QString& relative) const
+{
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    return removeIn(folder.fd(), leaf);
+}
+
+int ConfinedFolder::rename(const QString& from, const QString& to) const
+{
+    FileHandle a, b;
+    QByteArray x, y;
+    if (const int error = openTwoParents(from, to, a, x, b, y); error != 0)
+        return error;
+    return ::renameat(a.fd(), x.constData(), b.fd(), y.constData()) == 0 ? 0 : errno;
+}
+
+int ConfinedFolder::renameNoReplace(const QString& from, const QString& to) const
+{
+    FileHandle a, b;
+    QByteArray x, y;
+    if (const int error = openTwoParents(from, to, a, x, b, y); error != 0)
+        return error;
+    if (::renameat2(a.fd(), x.constData(), b.fd(), y.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot refuse in the rename itself: a second name first, which fails
+    // when the name stands, then the first name removed.
+    if (const int error = linkIn2(a.fd(), x, b.fd(), y); error != 0)
+        return error;
+    return ::unlinkat(a.fd(), x.constData(), 0) == 0 ? 0 : errno;
+}
+
+int ConfinedFolder::exchange(const QString& one, const QString& other) const
+{
+    FileHandle a, b;
+    QByteArray x, y;
+    if (const int error = openTwoParents(one, other, a, x, b, y); error != 0)
+        return error;
+    return ::renameat2(a.fd(), x.constData(), b.fd(), y.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+int ConfinedFolder::link(const QString& from, const QString& to) const
+{
+    FileHandle a, b;
+    QByteArray x, y;
+    if (const int error = openTwoParents(from, to, a, x, b, y); error != 0)
+        return error;
+    return linkIn2(a.fd(), x, b.fd(), y);
+}
+
+int ConfinedFolder::writeWhole(const QString& relative, const QByteArray& bytes, bool removeStale) const
+{
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    if (removeStale) {
+        const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
+        (void)removeStaleTemporariesIn(folder.fd(), leaf,
+                                       staleTemporaryFileAge(pathOf(cut < 0 ? QString() : relative.left(cut))));
+    }
+    QByteArray temporary;
+    if (const int error = writeTemporaryIn(folder.fd(), leaf, bytes, "", temporary); error != 0)
+        return error;
+    if (const int error = replaceIn(folder.fd(), temporary, leaf); error != 0) {
+        ::unlinkat(folder.fd(), temporary.constData(), 0);
+        return error;
+    }
+    syncFolderHandle(folder.fd());
+    return 0;
+}
+
+int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& bytes, unsigned mode,
+                                    const std::function<bool()>& beforeLink) const
+{
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
+    (void)removeStaleTemporariesIn(folder.fd(), leaf,
+                                   staleTemporaryFileAge(pathOf(cut < 0 ? QString() : relative.left(cut))));
+    QByteArray temporary;
+    if (const int error = writeNewTemporaryIn(folder.fd(), leaf, bytes, "", mode, temporary); error != 0)
+        return error;
+    if (beforeLink && !beforeLink()) {
+        ::unlinkat(folder.fd(), temporary.constData(), 0);
+        return ECANCELED;
+    }
+    int error = linkIn(folder.fd(), temporary, leaf);
+    if (error != 0 && error != EEXIST && !hardLinksUnsupported(error)) {
+        // A network file system that lost the server's first answer reports the retried
+        // call's failure although the name was made: the temporary file's link count tells.
+        struct stat info {};
+        if (::fstatat(folder.fd(), temporary.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_nlink == 2)
+            error = 0;
+    }
+    ::unlinkat(folder.fd(), temporary.constData(), 0);
+    if (error == 0 || !hardLinksUnsupported(error))
+        return error;
+    // Where no hard link can be made, the file is created exclusively and written at once;
+    // O_EXCL never follows a link at the name.
+    const int fd = ::openat(folder.fd(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            mode_t(mode));
+    if (fd < 0)
+        return errno;
+    error = writeFlushAndClose(fd, bytes);
+    if (error != 0)
+        ::unlinkat(folder.fd(), leaf.constData(), 0); // a half-written file must not stand as a taken lock
+    return error;
+}
+
+int ConfinedFolder::writeFenced(const QString& relative, const QByteArray& bytes,
+                                const std::function<int()>& lastCheck) const
+{
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    QByteArray replacement;
+    if (const int error = writeReplacementIn(folder.fd(), leaf, bytes, replacement, true); error != 0)
+        return error;
+    int error = lastCheck ? lastCheck() : 0;
+    if (error == 0)
+        error = replaceIn(folder.fd(), replacement, leaf);
+    if (error != 0) {
+        (void)removeIn(folder.fd(), replacement);
+        return error;
+    }
+    syncFolderHandle(folder.fd());
+    return 0;
+}
+
+int ConfinedFolder::removeTree(const QString& relative) const
+{
+    FileHandle folder;
+    QByteArray leaf;
+    if (const int error = openParent(relative, folder, leaf); error != 0)
+        return error;
+    struct stat info {};
+    if (const int error = statIn(folder.fd(), leaf, info); error != 0)
+        return error;
+    if (!S_ISDIR(info.st_mode))
+        return removeIn(folder.fd(), leaf); // a file, or a link: the name alone goes
+    // Taken aside first: whatever is put at the name from now on is not removed.
+    QByteArray aside;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        aside = '.' + leaf + ".~r" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        error = ::renameat2(folder.fd(), leaf.constData(), folder.fd(), aside.constData(), RENAME_NOREPLACE) == 0
+            ? 0 : errno;
+        if (error == EINVAL || error == ENOSYS) {
+            struct stat there {};
+            error = statIn(folder.fd(), aside, there) == 0 ? EEXIST
+                : (::renameat(folder.fd(), leaf.constData(), folder.fd(), aside.constData()) == 0 ? 0 : errno);
+        }
+    }
+    if (error != 0)
+        return error;
+    return removeTreeIn(folder.fd(), aside);
+}
+
 QString ConfinedFolder::failure(const QString& path, const QString& done, int error)
 {
     switch (error) {
@@ -205,8 +539,8 @@ int statIn(int folder, const QByteArray& name, struct stat& info)
     return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-int writeReplacementIn(int folder, const QByteArray& name, const QByteArray& bytes, QByteArray& replacement,
-                       bool fenced)
+int writeTemporaryIn(int folder, const QByteArray& name, const QByteArray& bytes, const char* mark,
+                     QByteArray& temporary)
 {
     struct stat old {};
     const int found = statIn(folder, name, old);
@@ -222,29 +556,15 @@ int writeReplacementIn(int folder, const QByteArray& name, const QByteArray& byt
         if (::faccessat(folder, name.constData(), W_OK, 0) != 0)
             return errno;
     }
-    int fd = -1;
-    QByteArray temporary;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = '.' + name + (fenced ? ".~l" : ".~p") + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (fd < 0)
-        return EEXIST;
-    if (exists)
-        ::fchmod(fd, old.st_mode & 07777);
-    int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlinkat(folder, temporary.constData(), 0);
-        return error;
-    }
-    replacement = temporary;
-    return 0;
+    // With the permissions of the file it replaces.
+    return writeNewTemporaryIn(folder, name, bytes, mark, exists ? unsigned(old.st_mode & 07777) : 0666u, temporary,
+                               exists);
+}
+
+int writeReplacementIn(int folder, const QByteArray& name, const QByteArray& bytes, QByteArray& replacement,
+                       bool fenced)
+{
+    return writeTemporaryIn(folder, name, bytes, fenced ? "l" : "p", replacement);
 }
 
 int replaceIn(int folder, const QByteArray& from, const QByteArray& to)
@@ -257,6 +577,98 @@ int replaceIn(int folder, const QByteArray& from, const QByteArray& to)
 int removeIn(int folder, const QByteArray& name)
 {
     return ::unlinkat(folder, name.constData(), 0) == 0 ? 0 : errno;
+}
+
+int linkIn(int folder, const QByteArray& from, const QByteArray& to)
+{
+    return linkIn2(folder, from, folder, to);
+}
+
+int listIn(int folder, QList<FolderEntry>& entries)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return errno;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        const int error = errno;
+        ::close(listed);
+        return error;
+    }
+    entries.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.append({name, isFolder});
+    }
+    const int error = errno;
+    ::closedir(listing);
+    return error;
+}
+
+namespace {
+
+std::function<void(int, const QByteArray&)>& treeRemovalHook()
+{
+    static std::function<void(int, const QByteArray&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setTreeRemovalHook(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    treeRemovalHook() = std::move(hook);
+}
+
+int removeTreeIn(int folder, const QByteArray& name)
+{
+    if (treeRemovalHook())
+        treeRemovalHook()(folder, name);
+    // Entered only as a folder: what stands there now as a link (or a file) is removed as such.
+    const int below = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (below < 0) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            return removeIn(folder, name);
+        return errno;
+    }
+    QList<FolderEntry> entries;
+    int error = listIn(below, entries);
+    for (const FolderEntry& entry : entries) {
+        const int removed = entry.folder ? removeTreeIn(below, entry.name) : removeIn(below, entry.name);
+        if (removed != 0 && removed != ENOENT && error == 0)
+            error = removed;
+    }
+    ::close(below);
+    if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+int removeStaleTemporariesIn(int folder, const QByteArray& name, qint64 maxAge)
+{
+    QList<FolderEntry> entries;
+    if (listIn(folder, entries) != 0)
+        return 0;
+    const std::time_t now = std::time(nullptr);
+    const QString target = QFile::decodeName(name);
+    int removed = 0;
+    for (const FolderEntry& entry : entries) {
+        if (entry.folder || !isTemporaryFileOf(QFile::decodeName(entry.name), target))
+            continue;
+        struct stat info {};
+        if (statIn(folder, entry.name, info) == 0 && S_ISREG(info.st_mode)
+            && qint64(info.st_mtime) <= qint64(now) - maxAge && removeIn(folder, entry.name) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void syncFolderHandle(int folder)
@@ -292,6 +704,76 @@ bool ConfinedReads::read(const QString& path, QByteArray& bytes, bool& ok, QStri
     ok = read == 0;
     error = ok ? QString() : ConfinedFolder::failure(path, QStringLiteral("read"), read);
     return true;
+}
+
+namespace {
+
+std::mutex sharedMutex;
+
+struct SharedFolders {
+    QStringList folders; // clean and absolute, each with a trailing "/"
+    const void* owner = nullptr;
+};
+
+SharedFolders& shared()
+{
+    static SharedFolders folders;
+    return folders;
+}
+
+} // namespace
+
+void setSharedFolders(const QStringList& folders, const void* owner)
+{
+    QStringList clean;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        clean << root;
+    }
+    const std::lock_guard guard(sharedMutex);
+    shared() = {clean, owner};
+}
+
+void dropSharedFolders(const void* owner)
+{
+    const std::lock_guard guard(sharedMutex);
+    if (shared().owner == owner)
+        shared() = {};
+}
+
+QString sharedFolderOf(const QString& path)
+{
+    QStringList folders;
+    {
+        const std::lock_guard guard(sharedMutex);
+        folders = shared().folders;
+    }
+    if (folders.isEmpty() || path.isEmpty())
+        return QString();
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString found;
+    for (const QString& root : folders)
+        // The innermost folder that holds it, when shares lie one inside another.
+        if (clean.startsWith(root) && clean.size() > root.size() && root.size() > found.size())
+            found = root;
+    return found;
+}
+
+int openFileForReading(const QString& path, FileHandle& file)
+{
+    if (const QString share = sharedFolderOf(path); !share.isEmpty()) {
+        const ConfinedFolder folder(share);
+        return folder.openForReading(folder.relativeName(path), file);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    file = FileHandle(fd);
+    return 0;
 }
 
 } // namespace platform

@@ -11,7 +11,10 @@
 // name would climb out of the folder, EFBIG when a file is larger than the caller reads.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 struct stat;
 
@@ -30,31 +33,104 @@ public:
 
     int fd() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd = -1;
 };
 
+// One entry of a folder listed through a handle: its name, and whether it is a folder (a
+// symbolic link never is, whatever it leads to).
+struct FolderEntry {
+    QByteArray name;
+    bool folder = false;
+};
+
 class ConfinedFolder {
 public:
-    // Opens the folder; the path to it is taken as it is, links and all.
+    // Opens the folder. The path to it is taken as it is, links and all, but the folder itself
+    // is no link unless that link is this user's own (or the system's): a user who can write
+    // to the folder that holds a share's folder could otherwise put a link to a folder of
+    // another user's in its place.
     explicit ConfinedFolder(const QString& root);
+    ConfinedFolder(ConfinedFolder&&) noexcept = default;
+    ConfinedFolder& operator=(ConfinedFolder&&) noexcept = default;
 
     bool isOpen() const { return m_root.isOpen(); }
+    // Why the folder could not be opened (0 when it is open).
+    int openError() const { return m_openError; }
     // The folder's path, clean and absolute, with a trailing "/".
     const QString& root() const { return m_path; }
     // The name below the folder of a path spelled inside it ("a/b.QVC"), or an empty text
     // when the path is not spelled inside it.
     QString relativeName(const QString& path) const;
+    // The path of a name below the folder.
+    QString pathOf(const QString& relative) const { return m_path + relative; }
 
     // Opens a file for reading.
     int openForReading(const QString& relative, FileHandle& file) const;
+    // Opens a file with the flags of open(2) (O_RDWR, ...); O_NOFOLLOW and O_CLOEXEC are added.
+    int openFile(const QString& relative, int flags, FileHandle& file) const;
     // Reads a whole file of at most `limit` bytes; a larger one is refused (EFBIG) by its size
     // before any of it is read.
     int readWhole(const QString& relative, qint64 limit, QByteArray& bytes) const;
     // Opens the folder that holds the name, for the operations below, and gives the name's
     // last part.
     int openParent(const QString& relative, FileHandle& folder, QByteArray& leaf) const;
+    // Opens a folder below this one ("." for this one), for listing and for the operations
+    // below on names in it.
+    int openFolder(const QString& relative, FileHandle& folder) const;
+
+    // The status of what stands at the name, not followed when it is a link.
+    int status(const QString& relative, struct stat& info) const;
+    // The entries of a folder below this one ("." for this one), without "." and "..".
+    int list(const QString& relative, QList<FolderEntry>& entries) const;
+    // Makes one folder (its parent must exist); EEXIST when something stands there.
+    int makeFolder(const QString& relative, unsigned mode = 0777) const;
+    // Makes the folder and every missing folder on its way; a folder there already is fine.
+    int makeFolders(const QString& relative) const;
+    // Removes the file, or the link itself when a link stands at the name.
+    int remove(const QString& relative) const;
+    // Renames `from` to `to`, replacing a file at `to` (never following a link at either).
+    int rename(const QString& from, const QString& to) const;
+    // Renames `from` to `to` only when nothing stands at `to` (EEXIST otherwise).
+    int renameNoReplace(const QString& from, const QString& to) const;
+    // Exchanges what stands at the two names, in one step.
+    int exchange(const QString& one, const QString& other) const;
+    // Makes `to` a second name of the file at `from` (a link at `from` is not followed); fails
+    // with EEXIST when anything stands at `to`.
+    int link(const QString& from, const QString& to) const;
+
+    // Replaces the file's content with the bytes, creating it when missing: a temporary file
+    // beside it, flushed, renamed over it, the folder flushed. A link at the name refuses it,
+    // and so does a file that may not be written to. Stale temporary files of earlier writes
+    // of the name are removed first when told.
+    int writeWhole(const QString& relative, const QByteArray& bytes, bool removeStale = true) const;
+    // Creates a file holding the bytes only when nothing stands at the name, in one step: the
+    // bytes are written and flushed under a temporary name first and then linked to the name.
+    // `beforeLink`, when given, is asked right before the name is made: false makes nothing
+    // (ECANCELED).
+    int createExclusive(const QString& relative, const QByteArray& bytes, unsigned mode = 0666,
+                        const std::function<bool()>& beforeLink = {}) const;
+    // Writes the bytes under the posting lock: a fenced replacement (".<name>.~l<hex>") is
+    // written and flushed beside the file, `lastCheck` is asked (the holder's last check of its
+    // lock; a non-zero error refuses, and is returned), and the replacement is renamed over
+    // the file and the folder flushed. A holder that slept between its check and its rename
+    // finds its replacement taken away by the lock's next holder, which removes every fenced
+    // replacement first: the rename then fails with ENOENT and nothing was written.
+    int writeFenced(const QString& relative, const QByteArray& bytes, const std::function<int()>& lastCheck) const;
+    // Removes a folder and everything in it. It is first renamed to a name of its own beside
+    // it, so that what is removed is the tree that stood at the name at that moment, then
+    // removed level by level through handles, no link followed: a link met anywhere is removed
+    // itself, and nothing it leads to is touched. A link at the name itself is removed as a
+    // link.
+    int removeTree(const QString& relative) const;
 
     // A sentence for the user: the file could not be `done` ("read", "written"), and why.
     static QString failure(const QString& path, const QString& done, int error);
@@ -64,10 +140,27 @@ public:
 
 private:
     int open(const QString& relative, int flags, FileHandle& file) const;
+    int openTwoParents(const QString& from, const QString& to, FileHandle& fromFolder, QByteArray& fromLeaf,
+                       FileHandle& toFolder, QByteArray& toLeaf) const;
 
     FileHandle m_root;
+    int m_openError = 0;
     QString m_path;
 };
+
+// The shared folders this installation uses now: folders that users of other computers write
+// to as well. Every file below one is read, written, created, renamed and removed through a
+// ConfinedFolder on it (the whole-file functions of safefile.h do so by themselves). Whoever
+// keeps the network settings sets them as they change (`owner` tells its sets apart), and
+// drops them when it goes.
+void setSharedFolders(const QStringList& folders, const void* owner);
+void dropSharedFolders(const void* owner);
+// The shared folder that holds the path (clean, absolute, with a trailing "/"), or an empty
+// text when no shared folder holds it.
+QString sharedFolderOf(const QString& path);
+// Opens a file for reading: below a shared folder through a handle on it, no link followed;
+// elsewhere by its path. 0 or the error number.
+int openFileForReading(const QString& path, FileHandle& file);
 
 // In a folder opened by openParent, on a name in it (no "/"):
 // the file's status, the name not followed (0, ENOENT, ...);
@@ -78,6 +171,22 @@ int statIn(int folder, const QByteArray& name, struct stat& info);
 // file, or a file that cannot be written to, is refused;
 int writeReplacementIn(int folder, const QByteArray& name, const QByteArray& bytes, QByteArray& replacement,
                        bool fenced = false);
+// the same, with the temporary name's mark given ("" for the ".<name>.~<hex>" of a whole-file
+// write, "p" for a replacement, "l" for a fenced one);
+int writeTemporaryIn(int folder, const QByteArray& name, const QByteArray& bytes, const char* mark,
+                     QByteArray& temporary);
+// makes `to` a second name of the file `from` (neither followed); EEXIST when `to` stands;
+int linkIn(int folder, const QByteArray& from, const QByteArray& to);
+// lists the folder: its entries without "." and "..";
+int listIn(int folder, QList<FolderEntry>& entries);
+// removes the folder `name` and everything below it through handles, following no link (a
+// link met is removed itself);
+int removeTreeIn(int folder, const QByteArray& name);
+// Tests: called with the folder and the name of each folder right before removeTreeIn enters it.
+void setTreeRemovalHook(std::function<void(int folder, const QByteArray& name)> hook);
+// removes the temporary files of earlier writes of `name` left unchanged for `maxAge` seconds
+// (see removeStaleTemporaryFiles); returns how many;
+int removeStaleTemporariesIn(int folder, const QByteArray& name, qint64 maxAge);
 // renames `from` over `to`, where `to` must be no symbolic link;
 int replaceIn(int folder, const QByteArray& from, const QByteArray& to);
 // removes the file;

@@ -4,12 +4,15 @@
 
 #include "platform/systeminfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QStringView>
+#include <limits>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -36,6 +39,32 @@ FileResult failure(const QString& what, const QString& path, int error)
 FileResult success()
 {
     return {true, QString()};
+}
+
+FileResult confinedResult(const QString& path, const QString& done, int error)
+{
+    if (error == 0)
+        return success();
+    return {false, ConfinedFolder::failure(path, done, error)};
+}
+
+// The shared folder that holds the path, opened, and the path's name below it; false when no
+// shared folder holds it, and the path is then reached by its path.
+struct InShare {
+    std::optional<ConfinedFolder> folder;
+    QString relative;
+    explicit operator bool() const { return folder.has_value(); }
+};
+
+InShare inShare(const QString& path)
+{
+    InShare found;
+    const QString share = sharedFolderOf(path);
+    if (share.isEmpty())
+        return found;
+    found.folder.emplace(share);
+    found.relative = found.folder->relativeName(path);
+    return found;
 }
 
 
@@ -196,6 +225,8 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 QString resolvedTarget(const QString& path)
 {
+    if (!sharedFolderOf(path).isEmpty())
+        return path; // in a shared folder no link is followed
     const QFileInfo info(path);
     if (info.isSymLink()) {
         const QString target = info.canonicalFilePath();
@@ -207,6 +238,9 @@ QString resolvedTarget(const QString& path)
 
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, StaleTemporaries stale)
 {
+    if (const InShare share = inShare(path))
+        return confinedResult(path, QStringLiteral("written"),
+                              share.folder->writeWhole(share.relative, bytes, stale == StaleTemporaries::Remove));
     const QString target = resolvedTarget(path);
     const QByteArray targetName = QFile::encodeName(target);
     if (::access(targetName.constData(), F_OK) == 0 && ::access(targetName.constData(), W_OK) != 0)
@@ -235,6 +269,17 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, Sta
 
 FileResult createExclusive(const QString& path, const QByteArray& bytes, const ExclusiveCreation& how)
 {
+    if (const InShare share = inShare(path)) {
+        FileResult refused = success();
+        const int error = share.folder->createExclusive(share.relative, bytes, how.mode, [&]() {
+            if (how.beforeLink)
+                refused = how.beforeLink();
+            return refused.ok;
+        });
+        if (!refused)
+            return refused;
+        return confinedResult(path, error == EEXIST ? QStringLiteral("created") : QStringLiteral("written"), error);
+    }
     const QByteArray name = QFile::encodeName(path);
     removeStaleTemporaryFiles(path);
     QByteArray tempName;
@@ -267,6 +312,19 @@ namespace {
 // kind given, with the file's permissions.
 FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& replacement, const char* kind)
 {
+    if (const InShare share = inShare(path)) {
+        FileHandle folder;
+        QByteArray leaf;
+        QByteArray made;
+        int error = share.folder->openParent(share.relative, folder, leaf);
+        if (error == 0)
+            error = writeTemporaryIn(folder.fd(), leaf, bytes, kind, made);
+        if (error != 0)
+            return confinedResult(path, QStringLiteral("written"), error);
+        replacement = QFileInfo(share.folder->pathOf(share.relative)).absolutePath() + QLatin1Char('/')
+            + QFile::decodeName(made);
+        return success();
+    }
     const QString target = resolvedTarget(path);
     const QByteArray targetName = QFile::encodeName(target);
     if (::access(targetName.constData(), F_OK) == 0 && ::access(targetName.constData(), W_OK) != 0)
@@ -308,6 +366,17 @@ bool isFencedFileName(const QString& fileName)
 Taken takeIfStill(const QString& path, const QString& aside, const std::function<bool(const QString& aside)>& isTheOne,
                   QString* error)
 {
+    if (const InShare share = inShare(path)) {
+        const ConfinedFolder& folder = *share.folder;
+        const QString asideName = folder.relativeName(aside);
+        if (asideName.isEmpty()) {
+            if (error)
+                *error = ConfinedFolder::failure(aside, QStringLiteral("written"), EXDEV);
+            return Taken::Failed;
+        }
+        return takeIfStill(folder, share.relative, asideName,
+                           [&](const QString& name) { return isTheOne(folder.pathOf(name)); }, error);
+    }
     const QByteArray name = QFile::encodeName(path);
     const QByteArray asideName = QFile::encodeName(aside);
     if (::rename(name.constData(), asideName.constData()) != 0) {
@@ -325,8 +394,44 @@ Taken takeIfStill(const QString& path, const QString& aside, const std::function
     return Taken::PutBack;
 }
 
+Taken takeIfStill(const ConfinedFolder& folder, const QString& relative, const QString& aside,
+                  const std::function<bool(const QString& aside)>& isTheOne, QString* error)
+{
+    const int renamed = folder.rename(relative, aside);
+    if (renamed == ENOENT)
+        return Taken::Missing;
+    if (renamed != 0) {
+        if (error)
+            *error = ConfinedFolder::failure(folder.pathOf(relative), QStringLiteral("removed"), renamed);
+        return Taken::Failed;
+    }
+    if (isTheOne(aside))
+        return Taken::Taken;
+    // Linked back, so that a file put at the name meanwhile is never replaced.
+    if (folder.link(aside, relative) != 0)
+        return Taken::LeftAside;
+    (void)folder.remove(aside);
+    return Taken::PutBack;
+}
+
 FileResult replaceWith(const QString& replacement, const QString& path, bool flushFolder)
 {
+    if (const InShare share = inShare(path)) {
+        FileHandle folder;
+        QByteArray leaf;
+        int error = share.folder->openParent(share.relative, folder, leaf);
+        // A replacement lies beside its file: any other is no replacement of it.
+        if (error == 0 && QFileInfo(replacement).absolutePath() != QFileInfo(share.folder->pathOf(share.relative)).absolutePath())
+            error = EXDEV;
+        if (error == 0)
+            error = replaceIn(folder.fd(), QFile::encodeName(QFileInfo(replacement).fileName()), leaf);
+        if (error == 0 && flushFolder)
+            syncFolderHandle(folder.fd());
+        FileResult result = confinedResult(path, QStringLiteral("written"), error);
+        struct stat there {};
+        result.missingSource = error == ENOENT && statIn(folder.fd(), QFile::encodeName(QFileInfo(replacement).fileName()), there) == ENOENT;
+        return result;
+    }
     const QByteArray targetName = QFile::encodeName(resolvedTarget(path));
     if (::rename(QFile::encodeName(replacement).constData(), targetName.constData()) != 0) {
         const int error = errno;
@@ -360,6 +465,9 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
     FileResult confined;
     if (ConfinedReads::read(path, bytes, confined.ok, confined.error))
         return confined;
+    if (const InShare share = inShare(path))
+        return confinedResult(path, QStringLiteral("read"),
+                              share.folder->readWhole(share.relative, std::numeric_limits<qint64>::max(), bytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, file.errorString())};
@@ -367,6 +475,52 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
     if (file.error() != QFileDevice::NoError)
         return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, file.errorString())};
     return success();
+}
+
+FileResult removeFile(const QString& path)
+{
+    int error = 0;
+    if (const InShare share = inShare(path))
+        error = share.folder->remove(share.relative);
+    else if (::unlink(QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    return confinedResult(path, QStringLiteral("removed"), error == ENOENT ? 0 : error);
+}
+
+FileResult renameFile(const QString& from, const QString& to)
+{
+    int error = 0;
+    if (const InShare share = inShare(from)) {
+        const QString target = share.folder->relativeName(to);
+        error = target.isEmpty() ? EXDEV : share.folder->rename(share.relative, target);
+    } else if (!sharedFolderOf(to).isEmpty()) {
+        error = EXDEV; // nothing from outside is put into a shared folder by a rename
+    } else if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        error = errno;
+    }
+    return confinedResult(from, QStringLiteral("renamed"), error);
+}
+
+FileResult makeFolders(const QString& path)
+{
+    if (const InShare share = inShare(path))
+        return confinedResult(path, QStringLiteral("made"), share.folder->makeFolders(share.relative));
+    if (QDir().mkpath(path))
+        return success();
+    return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(path)};
+}
+
+FileResult removeTree(const QString& path)
+{
+    const InShare share = inShare(path);
+    if (share) {
+        const int error = share.folder->removeTree(share.relative);
+        return confinedResult(path, QStringLiteral("removed"), error == ENOENT ? 0 : error);
+    }
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const ConfinedFolder parent(info.absolutePath());
+    const int error = parent.removeTree(info.fileName());
+    return confinedResult(path, QStringLiteral("removed"), error == ENOENT ? 0 : error);
 }
 
 bool isTemporaryFileName(const QString& fileName)
@@ -391,6 +545,14 @@ qint64 staleTemporaryFileAge(const QString& folder, const QString& mountsPath)
 
 int removeStaleTemporaryFiles(const QString& target)
 {
+    if (const InShare share = inShare(target)) {
+        FileHandle folder;
+        QByteArray leaf;
+        if (share.folder->openParent(share.relative, folder, leaf) != 0)
+            return 0;
+        return removeStaleTemporariesIn(folder.fd(), leaf,
+                                        staleTemporaryFileAge(QFileInfo(share.folder->pathOf(share.relative)).absolutePath()));
+    }
     const QFileInfo info(resolvedTarget(target));
     const QString folder = info.absolutePath();
     QStringList names;

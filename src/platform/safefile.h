@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class ConfinedFolder;
+
 struct FileResult {
     bool ok = false;
     QString error; // a sentence naming the file, for the user, when !ok
@@ -79,8 +81,24 @@ enum class Taken {
 };
 Taken takeIfStill(const QString& path, const QString& aside, const std::function<bool(const QString& aside)>& isTheOne,
                   QString* error = nullptr);
+// The same through a handle on a shared folder, with names below it; `isTheOne` is given the
+// name below it where the file now lies.
+Taken takeIfStill(const ConfinedFolder& folder, const QString& relative, const QString& aside,
+                  const std::function<bool(const QString& aside)>& isTheOne, QString* error = nullptr);
 
-// The file a write of the path replaces: the target of a symbolic link, else the path.
+// Removes a file; a link at the name is removed itself, and a missing file is no failure.
+FileResult removeFile(const QString& path);
+// Renames a file or a folder, replacing a file at `to`; both names lie in one shared folder,
+// or in none.
+FileResult renameFile(const QString& from, const QString& to);
+// Makes the folder and every missing folder on its way.
+FileResult makeFolders(const QString& path);
+// Removes a folder and everything below it: it is taken aside to a name of its own first, then
+// removed level by level through handles, no link followed (a link met is removed itself).
+FileResult removeTree(const QString& path);
+
+// The file a write of the path replaces: the target of a symbolic link, else the path (in a
+// shared folder always the path: no link is followed there).
 QString resolvedTarget(const QString& path);
 
 // Writes all the bytes to an open file, however many calls it takes; false on an error

@@ -1,5 +1,6 @@
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
+#include "support/qtprinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using platform::ConfinedFolder;
@@ -172,9 +175,244 @@ TEST_P(ConfinedFolderTest, WritesAndRenamesOnlyWhereNoLinkStands)
     EXPECT_FALSE(QFileInfo::exists(share + "a/b/new.txt"));
 }
 
+// Writes, creations, renames, removals and new folders through the handle: at a name where a
+// link stands, or with one on the way, each is refused and nothing outside changes.
+TEST_P(ConfinedFolderTest, EveryChangeIsRefusedWhereALinkStands)
+{
+    const ConfinedFolder folder(share);
+    const struct {
+        const char* what;
+        std::function<int()> change;
+        int error;
+    } cases[] = {
+        {"a whole write over a link to a file outside", [&] { return folder.writeWhole("a/b/secret.lnk", "x"); }, ELOOP},
+        {"a whole write through a folder link", [&] { return folder.writeWhole("a/out/secret.txt", "x"); }, ELOOP},
+        {"a creation at a link's name", [&] { return folder.createExclusive("a/b/secret.lnk", "x"); }, EEXIST},
+        {"a creation through a folder link", [&] { return folder.createExclusive("a/out/new.txt", "x"); }, ELOOP},
+        {"a fenced write over a link", [&] { return folder.writeFenced("a/b/secret.lnk", "x", {}); }, ELOOP},
+        {"a removal through a folder link", [&] { return folder.remove("a/out/secret.txt"); }, ELOOP},
+        {"a rename out through a folder link", [&] { return folder.rename("a/out/secret.txt", "top2.txt"); }, ELOOP},
+        {"a rename in through a folder link", [&] { return folder.rename("top.txt", "a/out/top.txt"); }, ELOOP},
+        {"a new folder through a folder link", [&] { return folder.makeFolders("a/out/x/y"); }, ELOOP},
+        {"a new folder where a link stands", [&] { return folder.makeFolders("a/out"); }, ELOOP},
+        {"a tree removed through a folder link", [&] { return folder.removeTree("a/out/sub"); }, ELOOP},
+        {"a second name through a folder link", [&] { return folder.link("a/out/secret.txt", "top3.txt"); }, ELOOP},
+        {"a name climbing out", [&] { return folder.writeWhole("../outside/secret.txt", "x"); }, EXDEV},
+    };
+    write(outside + "sub/deep.txt", "deep");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(nameOf(c.change()), nameOf(c.error));
+        EXPECT_EQ(readBack(outside + "secret.txt"), "secret");
+        EXPECT_EQ(readBack(outside + "sub/deep.txt"), "deep");
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"secret.txt", "sub"}));
+        EXPECT_TRUE(QFileInfo(share + "a/b/secret.lnk").isSymLink());
+        EXPECT_TRUE(QFileInfo(share + "a/out").isSymLink());
+    }
+    // No temporary file was left anywhere in the share either.
+    for (const QString& in : {share + "a/b", share + "a", share})
+        for (const QString& name : QDir(in).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(platform::isTemporaryFileName(name)) << (in + name).toStdString();
+}
+
+// What the handle does where no link stands: a whole write keeps the file's permissions, a
+// creation fails where a file stands, a fenced write renames only after its last check.
+TEST_P(ConfinedFolderTest, WritesCreatesAndFencesWhereNoLinkStands)
+{
+    const ConfinedFolder folder(share);
+    ::chmod(QFile::encodeName(share + "a/b/file.txt").constData(), 0640);
+    EXPECT_EQ(folder.writeWhole("a/b/file.txt", "whole"), 0);
+    EXPECT_EQ(readBack(share + "a/b/file.txt"), "whole");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(share + "a/b/file.txt").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    EXPECT_EQ(folder.createExclusive("a/b/lock", "mine"), 0);
+    EXPECT_EQ(nameOf(folder.createExclusive("a/b/lock", "theirs")), nameOf(EEXIST));
+    EXPECT_EQ(nameOf(folder.createExclusive("a/b/lock2", "x", 0666, [] { return false; })), nameOf(ECANCELED));
+    EXPECT_EQ(readBack(share + "a/b/lock"), "mine");
+    EXPECT_FALSE(QFileInfo::exists(share + "a/b/lock2"));
+
+    // A last check that refuses leaves the file as it was and no replacement behind.
+    EXPECT_EQ(nameOf(folder.writeFenced("a/b/file.txt", "late", [] { return ESTALE; })), nameOf(ESTALE));
+    EXPECT_EQ(readBack(share + "a/b/file.txt"), "whole");
+    // A replacement taken away between the check and the rename (by the lock's next holder)
+    // makes the rename fail: nothing was written.
+    const int taken = folder.writeFenced("a/b/file.txt", "late", [&] {
+        for (const QString& name : QDir(share + "a/b").entryList(QDir::Files | QDir::Hidden))
+            if (platform::isFencedFileName(name))
+                QFile::remove(share + "a/b/" + name);
+        return 0;
+    });
+    EXPECT_EQ(nameOf(taken), nameOf(ENOENT));
+    EXPECT_EQ(readBack(share + "a/b/file.txt"), "whole");
+    EXPECT_EQ(folder.writeFenced("a/b/file.txt", "fenced", [] { return 0; }), 0);
+    EXPECT_EQ(readBack(share + "a/b/file.txt"), "fenced");
+    for (const QString& name : QDir(share + "a/b").entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(platform::isTemporaryFileName(name)) << name.toStdString();
+
+    EXPECT_EQ(folder.makeFolders("n/e/w"), 0);
+    EXPECT_TRUE(QFileInfo(share + "n/e/w").isDir());
+    EXPECT_EQ(folder.makeFolders("n/e/w"), 0);
+    EXPECT_EQ(nameOf(folder.makeFolders("top.txt/x")), nameOf(ENOTDIR));
+}
+
+// A folder is removed level by level through handles: a link met inside it is removed as a
+// link, and nothing it leads to, inside the share or outside, is touched.
+TEST_P(ConfinedFolderTest, ATreeIsRemovedWithoutFollowingALink)
+{
+    const ConfinedFolder folder(share);
+    write(outside + "sub/deep.txt", "deep");
+    write(share + "tree/x/y/z.txt", "z");
+    write(share + "tree/top.txt", "t");
+    ASSERT_TRUE(QFile::link(outside, share + "tree/x/out"));
+    ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "tree/x/y/secret.lnk"));
+    ASSERT_TRUE(QFile::link(share + "a", share + "tree/inside"));
+    ASSERT_TRUE(QFile::link(outside, share + "gone"));
+
+    EXPECT_EQ(folder.removeTree("tree"), 0);
+    EXPECT_FALSE(QFileInfo::exists(share + "tree"));
+    EXPECT_EQ(folder.removeTree("gone"), 0); // a link at the name: the link alone
+    EXPECT_FALSE(QFileInfo(share + "gone").isSymLink());
+    EXPECT_EQ(nameOf(folder.removeTree("tree")), nameOf(ENOENT));
+
+    EXPECT_EQ(readBack(outside + "secret.txt"), "secret");
+    EXPECT_EQ(readBack(outside + "sub/deep.txt"), "deep");
+    EXPECT_EQ(readBack(share + "a/b/file.txt"), "inside");
+    // Nothing is left beside it under the name it was taken aside to.
+    EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"a", "top.txt"}));
+}
+
+// A folder of the tree that becomes a link between the listing of its folder and its removal
+// (another user of the share swaps it) is removed as the link it now is: what it leads to
+// stays.
+TEST_P(ConfinedFolderTest, AFolderSwappedForALinkWhileItsTreeIsRemovedIsRemovedAsALink)
+{
+    const ConfinedFolder folder(share);
+    write(outside + "sub/deep.txt", "deep");
+    write(share + "tree/x/y.txt", "y");
+    bool swapped = false;
+    platform::setTreeRemovalHook([&](int in, const QByteArray& name) {
+        if (name != "x" || swapped)
+            return;
+        swapped = ::symlinkat(QFile::encodeName(outside + "sub").constData(), in, "swap") == 0
+            && ::renameat2(in, "x", in, "swap", RENAME_EXCHANGE) == 0;
+    });
+    const int removed = folder.removeTree("tree");
+    platform::setTreeRemovalHook({});
+    ASSERT_TRUE(swapped);
+    EXPECT_NE(removed, 0); // the folder swapped out lies on under the swap's name
+    EXPECT_EQ(readBack(outside + "sub/deep.txt"), "deep");
+    EXPECT_EQ(QDir(outside + "sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"deep.txt"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ConfinedFolderTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "PartByPart" : "Openat2");
                          });
+
+// The shared folder itself may be a link only when it is this user's own (or the system's): a
+// user who can write to the folder above the share could otherwise swap it for a link to a
+// folder of this user's, and every write below it would land there.
+TEST(ConfinedFolderRoot, IsEnteredThroughALinkOnlyWhenTheLinkIsTheUsersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a link of another user's takes root";
+    QTemporaryDir dir;
+    write(dir.filePath("real/file.txt"), "real");
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("mine")));
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("theirs")));
+    ASSERT_EQ(::lchown(QFile::encodeName(dir.filePath("theirs")).constData(), 65534, 65534), 0);
+
+    const ConfinedFolder mine(dir.filePath("mine"));
+    ASSERT_TRUE(mine.isOpen());
+    QByteArray bytes;
+    EXPECT_EQ(mine.readWhole("file.txt", 100, bytes), 0);
+    EXPECT_EQ(bytes, "real");
+
+    const ConfinedFolder theirs(dir.filePath("theirs"));
+    EXPECT_FALSE(theirs.isOpen());
+    EXPECT_EQ(nameOf(theirs.openError()), nameOf(ELOOP));
+    EXPECT_EQ(nameOf(theirs.readWhole("file.txt", 100, bytes)), nameOf(ELOOP));
+    EXPECT_EQ(nameOf(theirs.writeWhole("new.txt", "x")), nameOf(ELOOP));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("real/new.txt")));
+
+    // A folder through a link of another user's higher up is the user's own choice of path.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("real/inner")));
+    const ConfinedFolder below(dir.filePath("theirs/inner"));
+    EXPECT_TRUE(below.isOpen());
+}
+
+// With a shared folder set, the whole-file functions reach every file below it through a
+// handle on it: a link there refuses them with a sentence naming the file. Outside it, a link
+// is followed as before.
+TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
+{
+    QTemporaryDir dir;
+    const QString share = dir.filePath("share") + "/";
+    const QString outside = dir.filePath("outside") + "/";
+    write(outside + "secret.txt", "secret");
+    write(share + "Transactions/1.QVTH", "header");
+    ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Transactions/2.QVTH"));
+    ASSERT_TRUE(QFile::link(outside, share + "Contacts"));
+    const int owner = 0;
+    platform::setSharedFolders({share}, &owner);
+    EXPECT_EQ(platform::sharedFolderOf(share + "Transactions/2.QVTH"), share);
+    EXPECT_EQ(platform::sharedFolderOf(outside + "secret.txt"), QString());
+
+    const QString linked = share + "Transactions/2.QVTH";
+    const QString behind = share + "Contacts/secret.txt";
+    const struct {
+        const char* what;
+        std::function<platform::FileResult()> call;
+        QString named;
+    } cases[] = {
+        {"a whole write", [&] { return platform::writeFileAtomically(linked, "x"); }, linked},
+        {"a whole write behind a folder link", [&] { return platform::writeFileAtomically(behind, "x"); }, behind},
+        {"a read", [&] { QByteArray b; return platform::readWholeFile(linked, b); }, linked},
+        {"a read behind a folder link", [&] { QByteArray b; return platform::readWholeFile(behind, b); }, behind},
+        {"a creation", [&] { return platform::createExclusive(share + "Contacts/new.tmp", "x"); },
+         share + "Contacts/new.tmp"},
+        {"a replacement", [&] { QString r; return platform::writeReplacement(linked, "x", r); }, linked},
+        {"a removal behind a folder link", [&] { return platform::removeFile(behind); }, behind},
+        {"a tree removal behind a folder link", [&] { return platform::removeTree(share + "Contacts/sub"); },
+         share + "Contacts/sub"},
+        {"a rename out", [&] { return platform::renameFile(behind, share + "x"); }, behind},
+        {"a rename in from outside", [&] { return platform::renameFile(outside + "secret.txt", share + "x"); },
+         outside + "secret.txt"},
+    };
+    write(outside + "sub/deep.txt", "deep");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::FileResult result = c.call();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(c.named)) << result.error.toStdString();
+        EXPECT_EQ(readBack(outside + "secret.txt"), "secret");
+        EXPECT_EQ(readBack(outside + "sub/deep.txt"), "deep");
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"secret.txt", "sub"}));
+    }
+    const platform::FileResult told = platform::writeFileAtomically(linked, "x");
+    EXPECT_TRUE(told.error.contains("symbolic link")) << told.error.toStdString();
+
+    // A file that lies there is read, written, taken aside and removed as usual.
+    EXPECT_TRUE(platform::writeFileAtomically(share + "Transactions/1.QVTH", "new header"));
+    QByteArray bytes;
+    EXPECT_TRUE(platform::readWholeFile(share + "Transactions/1.QVTH", bytes));
+    EXPECT_EQ(bytes, "new header");
+    EXPECT_EQ(platform::takeIfStill(share + "Transactions/1.QVTH", share + "Transactions/1.aside",
+                                    [](const QString&) { return true; }),
+              platform::Taken::Taken);
+    EXPECT_TRUE(platform::removeFile(share + "Transactions/1.aside"));
+    EXPECT_FALSE(QFileInfo::exists(share + "Transactions/1.aside"));
+
+    // Dropped, a link below it is followed again, as it is everywhere else.
+    platform::dropSharedFolders(&owner);
+    EXPECT_TRUE(platform::writeFileAtomically(linked, "through"));
+    EXPECT_EQ(readBack(outside + "secret.txt"), "through");
+}
 
 } // namespace

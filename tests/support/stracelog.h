@@ -24,7 +24,6 @@ inline std::vector<TracedCall> tracedCalls(const QByteArray& log)
 {
     static const QRegularExpression line(QStringLiteral(R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+))"));
     static const QRegularExpression descriptor(QStringLiteral(R"(^\d+<([^>]*)>)"));
-    static const QRegularExpression quoted(QStringLiteral(R"re("([^"]*)")re"));
     std::vector<TracedCall> calls;
     for (const QByteArray& text : log.split('\n')) {
         const auto match = line.match(QString::fromUtf8(text));
@@ -32,9 +31,21 @@ inline std::vector<TracedCall> tracedCalls(const QByteArray& log)
             continue;
         TracedCall call{match.captured(1), {}, {}, match.captured(2)};
         if (call.name.startsWith(QLatin1String("rename")) || call.name.startsWith(QLatin1String("link"))) {
+            // A name of an *at call is relative to the folder handle before it: it is given
+            // whole, "/folder/name", so that calls by path and by handle read alike.
+            static const QRegularExpression part(QStringLiteral(R"re(\d+<([^>]*)>|AT_FDCWD|"([^"]*)")re"));
             QStringList names;
-            for (auto it = quoted.globalMatch(call.arguments); it.hasNext();)
-                names << it.next().captured(1);
+            QString folder;
+            for (auto it = part.globalMatch(call.arguments); it.hasNext();) {
+                const auto next = it.next();
+                if (next.captured(0).startsWith(QLatin1Char('"'))) {
+                    const QString name = next.captured(2);
+                    names << (name.startsWith(QLatin1Char('/')) || folder.isEmpty() ? name
+                                                                                      : folder + QLatin1Char('/') + name);
+                } else {
+                    folder = next.captured(1);
+                }
+            }
             if (names.size() < 2)
                 continue;
             call.from = names[names.size() - 2];

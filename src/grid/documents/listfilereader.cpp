@@ -4,6 +4,7 @@
 #include "grid/documents/listfilelines.h"
 #include "grid/documents/listfilescrambler.h"
 #include "grid/gridrow.h"
+#include "platform/confinedfolder.h"
 #include "platform/textcodec.h"
 
 #include <QFile>
@@ -370,9 +371,16 @@ platform::FileResult ListFileReader::read(const QByteArray& bytes, ListDocument&
 
 platform::FileResult ListFileReader::readFile(const QString& path, ListDocument& document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A document in a shared folder is read through a handle on it: a link put at its name
+    // brings nothing from elsewhere on this computer into the window, and from there into the
+    // share at the next save.
+    platform::FileHandle handle;
+    if (const int error = platform::openFileForReading(path, handle); error != 0)
+        return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), error)};
+    QFile file;
+    if (!file.open(handle.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, file.errorString())};
+    (void)handle.release(); // the file closes it now
     Feed feed(file);
     return readFrom(feed, document, path);
 }
