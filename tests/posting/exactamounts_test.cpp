@@ -332,6 +332,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "decimal separator and without grouping, and save again."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The names proposed for a new invoice and a new payment come from counters that can be counted
+// on: one damaged in the settings file, or beyond 15 digits, proposes none (its posting is
+// refused). As a host, the counters in force are the host file's, and propose again.
+TEST_F(ExactAmountsTest, ANameIsProposedOnlyFromACounterThatCanBeCountedOn)
+{
+    EXPECT_EQ(transactions.nextFileName(), "42.QVT");
+    EXPECT_EQ(payments.nextFileName(), "8.QVP");
+    storeOwnValueLine(48, QStringLiteral("12a"));
+    storeOwnValueLine(61, QStringLiteral("1234567890123456"));
+    EXPECT_EQ(transactions.nextFileName(), "");
+    EXPECT_EQ(payments.nextFileName(), "");
+    store.PaymentNumber = QStringLiteral("1234567890123456");
+    EXPECT_EQ(payments.nextFileName(), "");
+
+    store.PaymentNumber = QStringLiteral("7");
+    becomeHost();
+    EXPECT_EQ(transactions.nextFileName(), "42.QVT");
+    EXPECT_EQ(payments.nextFileName(), "8.QVP");
+}
+
 // A damaged own balance that a posting does not move is written back as it was found; the
 // next posting that moves it is refused. Once the user sets the balance in the settings
 // window, that value is posted.
