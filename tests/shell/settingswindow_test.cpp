@@ -209,12 +209,31 @@ TEST_F(SettingsWindowTest, ADamagedValueIsShownDamagedUntilTheUserSetsIt)
     EXPECT_EQ(w.InvoiceNumber->placeholderText(), "");
     EXPECT_EQ(w.Balance->text(), "0");
     EXPECT_EQ(store().InvoiceNumber.value(), "13");
+    // The comma key sets the field to 0: that is the user's value as well.
+    prompts->queueAnswer(Answer::OK);
+    w.PaymentNumber->setFocus();
+    QTest::keyClick(w.PaymentNumber, Qt::Key_Comma);
+    EXPECT_EQ(prompts->texts(), QStringList{"For decimals, enter dat only!"});
+    EXPECT_EQ(w.PaymentNumber->text(), "0");
+    EXPECT_EQ(w.PaymentNumber->placeholderText(), "");
+
+    // A switch the user clicks (as a host without a host file yet) is his; the other stays
+    // as found.
+    store().MyHostName = QString();
+    store().OptionHost = true;
+    w.SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
+    ASSERT_TRUE(w.CheckReadWrite->isEnabled());
+    w.CheckReadWrite->click();
+    store().OptionSingleMachine = true;
+    EXPECT_EQ(w.CheckReadWrite->checkState(), Qt::Checked);
+    EXPECT_EQ(w.CheckUseMyPassword->checkState(), Qt::PartiallyChecked);
+
     main().close();
     ASSERT_TRUE(program->ended());
     EXPECT_EQ(settingsLine(47), "0");
     EXPECT_EQ(settingsLine(48), "13");
-    EXPECT_EQ(settingsLine(61), "1234567890123456");
-    EXPECT_EQ(settingsLine(66), "2");
+    EXPECT_EQ(settingsLine(61), "0");
+    EXPECT_EQ(settingsLine(66), "1");
     EXPECT_EQ(settingsLine(67), "x");
 }
 
