@@ -23,16 +23,29 @@ QSet<QByteArray>& toldOf()
     return told;
 }
 
-bool isDamaged(const NumberLine& number, const QString& line)
+QString whatItIsNot(LineRule rule, const QString& text)
 {
-    return number.isSwitch ? !parseCheck(line).has_value() : !platform::vb::IsNumeric(line);
+    switch (rule) {
+    case LineRule::Switch:
+        return QStringLiteral("neither \"0\" nor \"1\"");
+    case LineRule::Count:
+        if (platform::vb::IsAmbiguousNumber(text))
+            return QStringLiteral("one number to some and another to others: a comma before three digits may group "
+                                  "thousands or separate decimals");
+        return QStringLiteral("not a whole number from 0 of at most 15 digits");
+    case LineRule::Number:
+        break;
+    }
+    return QStringLiteral("not a number");
 }
 
 struct Damage {
     QStringList told;
-    bool replaced = false;   // a line the next writing replaces
-    bool switchKept = false; // a switch line the next writing keeps as found
-    bool switchMissing = false; // a switch line the file is cut short before
+    bool replaced = false;       // a line the next writing replaces
+    bool numberKept = false;     // a balance or counter the next writing keeps as found
+    bool switchKept = false;     // a switch line the next writing keeps as found
+    bool numberMissing = false;  // a balance or counter line the file is cut short before, kept empty
+    bool switchMissing = false;  // a switch line the file is cut short before, kept empty
 };
 
 Damage damageOf(int lineCount, const QList<NumberLine>& numberLines, const QStringList& lines)
@@ -40,27 +53,39 @@ Damage damageOf(int lineCount, const QList<NumberLine>& numberLines, const QStri
     Damage damage;
     for (const NumberLine& number : numberLines) {
         const auto line = LineFileReader::line(lines, number.line);
-        if (!line || !isDamaged(number, *line))
+        if (!line || isSoundLine(number.rule, *line))
             continue;
-        (number.isSwitch ? damage.switchKept : damage.replaced) = true;
+        (number.rule == LineRule::Switch ? damage.switchKept : damage.numberKept) = true;
         damage.told << (line->isEmpty()
                             ? QStringLiteral("line %1 (%2) is empty").arg(number.line).arg(number.field)
                             : QStringLiteral("line %1 (%2) holds \"%3\", which is %4")
                                   .arg(number.line)
-                                  .arg(number.field, *line,
-                                       number.isSwitch ? QStringLiteral("neither \"0\" nor \"1\"")
-                                                       : QStringLiteral("not a number")));
+                                  .arg(number.field, *line, whatItIsNot(number.rule, *line)));
     }
     if (lines.size() < lineCount) {
         damage.replaced = true;
         for (const NumberLine& number : numberLines)
-            damage.switchMissing = damage.switchMissing || (number.isSwitch && number.line > lines.size());
+            if (number.keptWhenMissing && number.line > lines.size())
+                (number.rule == LineRule::Switch ? damage.switchMissing : damage.numberMissing) = true;
         damage.told << QStringLiteral("it ends after line %1 of its %2 lines").arg(lines.size()).arg(lineCount);
     }
     return damage;
 }
 
 } // namespace
+
+bool isSoundLine(LineRule rule, const QString& text)
+{
+    switch (rule) {
+    case LineRule::Switch:
+        return parseCheck(text).has_value();
+    case LineRule::Count:
+        return !platform::vb::IsAmbiguousNumber(text) && parseCount(text).has_value();
+    case LineRule::Number:
+        break;
+    }
+    return platform::vb::IsNumeric(text);
+}
 
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
                         const QList<NumberLine>& numberLines, const QStringList& lines,
@@ -79,12 +104,18 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
     text += damage.replaced ? QStringLiteral("Quorvane has read the rest of it; what could not be read is replaced "
                                              "when the file is next written. ")
                             : QStringLiteral("Quorvane has read the rest of it. ");
+    if (damage.numberKept)
+        text += QStringLiteral("A balance or counter that is damaged is kept as it is in the file until it is set again "
+                               "in the settings window; a posting that would count on from it is refused. ");
     if (damage.switchKept)
         text += QStringLiteral("A switch that is neither \"0\" nor \"1\" is kept as it is in the file until it is set again "
                                "in the settings window. ");
     if (damage.switchMissing)
         text += QStringLiteral("A switch whose line is missing is not taken as off: its line is written empty until "
                                "the switch is set again in the settings window. ");
+    if (damage.numberMissing)
+        text += QStringLiteral("A balance or counter whose line is missing is not taken as 0: its line is written empty "
+                               "until it is set again in the settings window. ");
     platform::prompts().MsgBox(text + damagedCopySentence(copy, error), platform::MsgStyle::Critical);
     return true;
 }

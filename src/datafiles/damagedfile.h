@@ -11,19 +11,28 @@
 
 namespace datafiles {
 
-// A line (1-based) that must read as a number, or as a switch ("0" or "1"), and the field it
-// belongs to. A switch line found damaged, or missing from a file cut short, is not replaced
-// when the file is next written: its writer keeps it as found (empty where it was missing)
-// until the switch is set anew.
+// How a line must read: as a number (vb::IsNumeric), as a count (a whole number from 0 of at
+// most 15 digits that reads the same to everyone, as the counters are), or as a switch ("0"
+// or "1").
+enum class LineRule { Number, Count, Switch };
+
+// A line (1-based) that must read by its rule, and the field it belongs to. Such a line found
+// damaged is kept as found when the file is next written, until its value is set anew in the
+// settings window. One missing from a file cut short is written empty until then where
+// keptWhenMissing says so; otherwise it is replaced with the program's value.
 struct NumberLine {
     int line;
     QString field;
-    bool isSwitch = false;
+    LineRule rule = LineRule::Number;
+    bool keptWhenMissing = false;
 };
 
+// Whether a line's text is sound by the rule.
+bool isSoundLine(LineRule rule, const QString& text);
+
 // Checks the lines read from the file at path: all lineCount lines must be there, and each
-// number line the file has must read as a number (a switch line as 0 or 1). When one is not, the file's bytes as
-// found are kept beside it and the user is told, naming the file (kind: "settings file")
+// number line the file has must read by its rule. When one does not, the file's bytes as found
+// are kept beside it and the user is told, naming the file (kind: "settings file")
 // and its damaged lines; once per run for the same file and the same bytes. True when the
 // user was told now.
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,

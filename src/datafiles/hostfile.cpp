@@ -138,7 +138,8 @@ LineTable hostLines(SettingsStore& s)
 }
 
 // The shared balance and counters are checked before they are assigned: one that is no
-// number would become "0" in the store. The switches are checked too: one that is neither 0
+// number becomes "0" in the store, and the host file is not written over it until the user
+// sets the value (damagedSharedValues). The switches are checked too: one that is neither 0
 // nor 1 keeps the store's value, which is not what the host set.
 void reportDamage(const QString& path, const LineFileReader::Reading& reading)
 {
@@ -146,8 +147,8 @@ void reportDamage(const QString& path, const LineFileReader::Reading& reading)
                        {{BalanceLine, QStringLiteral("Balance")},
                         {InvoiceNumberLine, QStringLiteral("InvoiceNumber")},
                         {PaymentNumberLine, QStringLiteral("PaymentNumber")},
-                        {ReadWriteLine, QStringLiteral("CheckReadWrite"), true},
-                        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), true}},
+                        {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
+                        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true}},
                        reading.lines, scrambled(reading.plain));
 }
 
@@ -213,6 +214,47 @@ void takeFresherMoney(SettingsStore& s, const QStringList& stored)
     s.takeMoney(s.freshestMoney(onDisk), onDisk);
 }
 
+// The shared balance or counter lines of the host file as it stands that hold no number, where
+// this machine has not set the value since: the store holds "0" for them, and writing it
+// would start the host's balance or counter again from 0 for every computer. A line the file
+// is cut short before has nothing to lose and is written. Each told as the reading tells it.
+QStringList damagedSharedValues(const SettingsStore& s, const QStringList& stored)
+{
+    const auto line = [&](int n) { return LineFileReader::line(stored, n); };
+    const auto balance = line(BalanceLine), invoices = line(InvoiceNumberLine), payments = line(PaymentNumberLine);
+    if (!balance || !invoices || !payments)
+        return {};
+    using Values = SettingsStore::MoneyValues;
+    const Values onDisk{*balance, *invoices, *payments};
+    const Values fresh = s.freshestMoney(onDisk);
+    const struct {
+        int line;
+        const char* field;
+        QString Values::*value;
+    } shared[] = {{BalanceLine, "Balance", &Values::Balance},
+                  {InvoiceNumberLine, "InvoiceNumber", &Values::InvoiceNumber},
+                  {PaymentNumberLine, "PaymentNumber", &Values::PaymentNumber}};
+    QStringList damaged;
+    for (const auto& value : shared) {
+        const QString& text = onDisk.*value.value;
+        if (fresh.*value.value != text || platform::vb::IsNumeric(text))
+            continue;
+        damaged << (text.isEmpty() ? QStringLiteral("line %1 (%2) is empty").arg(value.line).arg(QLatin1String(value.field))
+                                   : QStringLiteral("line %1 (%2) holds \"%3\", which is not a number")
+                                         .arg(value.line)
+                                         .arg(QLatin1String(value.field), text));
+    }
+    return damaged;
+}
+
+QString notWrittenOverDamage(const QString& path, const QStringList& damaged)
+{
+    return QStringLiteral("The host file \"%1\" was not written: %2. Writing it would have put 0 in place of the "
+                          "damaged value. Nothing was changed. Enter the value on the Balance page of the settings "
+                          "window, then try again.")
+        .arg(path, damaged.join(QStringLiteral("; ")));
+}
+
 // The posting lock taken before the host file is written, waiting for a posting as a
 // posting waits for another; when it is not ours, the sentence for the user.
 std::optional<QString> refusalToWrite(PostingLock& lock, const QString& path)
@@ -257,7 +299,12 @@ bool WriteHostFile(SettingsStore& s)
         return false;
     }
     const QStringList stored = storedHostLines(path);
+    const QStringList damaged = damagedSharedValues(s, stored);
     takeFresherMoney(s, stored);
+    if (!damaged.isEmpty()) {
+        critical(notWrittenOverDamage(path, damaged));
+        return false;
+    }
     LineTable table = hostLines(s);
     keepDamagedSwitches(s, stored, table);
     const LineFileWriter writer = writerFor(table, LastLineEnd::Written);

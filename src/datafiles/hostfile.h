@@ -18,7 +18,9 @@ QString HostDataFolder(const QString& hostFilePath);
 // Writes the host file at MyHostName from the store (refreshing this machine's user and
 // computer names first), under the posting lock of the host's data folder: while another
 // computer's posting keeps that lock past the wait a posting allows, the user is told, naming
-// it, and nothing is written. A refused permission shows the hosting message and falls back
+// it, and nothing is written. Nor is it written while it holds a shared balance or counter
+// that is no number and that this machine has not set since: the user is told, naming the
+// file and the damaged lines. A refused permission shows the hosting message and falls back
 // to single-machine mode; any other failure is shown naming the file. Nothing is written, and
 // nothing shown, while MyHostName is empty. True when the file was written.
 bool WriteHostFile(SettingsStore& store);

@@ -19,6 +19,77 @@ constexpr int KeyLine = 2; // frmItemsHeight
 constexpr int BalanceLine = 47;
 constexpr int InvoiceNumberLine = 48;
 constexpr int PaymentNumberLine = 61;
+constexpr int ReadWriteLine = 66;
+constexpr int UseMyPasswordLine = 67;
+
+// The lines that must read by their rule, and are kept as found (empty where the file ends
+// before them) while they do not.
+const QList<NumberLine>& keptLines()
+{
+    static const QList<NumberLine> lines{
+        {BalanceLine, QStringLiteral("Balance"), LineRule::Number, true},
+        {InvoiceNumberLine, QStringLiteral("InvoiceNumber"), LineRule::Count, true},
+        {PaymentNumberLine, QStringLiteral("PaymentNumber"), LineRule::Count, true},
+        {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
+        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true},
+    };
+    return lines;
+}
+
+SettingsStore::DamagedLine& damagedLineOf(SettingsStore& s, int line)
+{
+    switch (line) {
+    case BalanceLine:
+        return s.BalanceLineDamaged;
+    case InvoiceNumberLine:
+        return s.InvoiceNumberLineDamaged;
+    case PaymentNumberLine:
+        return s.PaymentNumberLineDamaged;
+    case ReadWriteLine:
+        return s.ReadWriteLineDamaged;
+    default:
+        return s.UseMyPasswordLineDamaged;
+    }
+}
+
+// A balance or counter line: a sound one is the field's value; a damaged one leaves the
+// field as it is and is written back as found until the user sets the value.
+LineField moneyLine(TextField& field, SettingsStore::DamagedLine& damaged, LineRule rule)
+{
+    return {[&field, &damaged] { return damaged.value().value_or(field.value()); },
+            [&field, &damaged, rule](const QString& line) {
+                if (!isSoundLine(rule, line)) {
+                    damaged = line;
+                    return;
+                }
+                damaged = std::nullopt;
+                field = line;
+            }};
+}
+
+// A switch line the same way: anything but "0" or "1" is never taken as off, nor written so.
+LineField switchLine(StoreField<int>& value, SettingsStore::DamagedLine& damaged)
+{
+    return {[&value, &damaged] { return damaged.value().value_or(QString::number(value.value())); },
+            [&value, &damaged](const QString& line) {
+                const auto check = parseCheck(line);
+                if (!check) {
+                    damaged = line;
+                    return;
+                }
+                damaged = std::nullopt;
+                value = *check;
+            }};
+}
+
+// The kept lines a file cut short does not reach are damaged as empty ones: the store's
+// values there are not the file's.
+void markMissingLines(SettingsStore& s, const QStringList& lines)
+{
+    for (const NumberLine& kept : keptLines())
+        if (kept.line > lines.size())
+            damagedLineOf(s, kept.line) = QString();
+}
 
 void addPlacement(LineTable& table, TextField& state, TextField& height, TextField& width,
                   TextField& left, TextField& top, TextField& toolbar, TextField& textbar)
@@ -77,16 +148,13 @@ void reportUnreadable(const QString& path, LineFileReader::Status status)
     platform::prompts().MsgBox(text, platform::MsgStyle::Critical);
 }
 
-// The lines read are checked before they are assigned: a missing line, or a balance or
-// counter that is no number, would be replaced by the store's own value and saved over the
-// file's for good.
+// The lines read are checked before they are assigned, and the user is told of those that
+// are damaged or missing: a balance, counter or switch among them is kept as found, the rest
+// is replaced by the store's own values when the file is next written.
 void reportDamage(const QString& path, const LineFileReader::Reading& reading)
 {
-    reportDamagedLines(QStringLiteral("settings file"), path, SettingsFileLines,
-                       {{BalanceLine, QStringLiteral("Balance")},
-                        {InvoiceNumberLine, QStringLiteral("InvoiceNumber")},
-                        {PaymentNumberLine, QStringLiteral("PaymentNumber")}},
-                       reading.lines, reading.foundPlain ? reading.plain : scrambled(reading.plain));
+    reportDamagedLines(QStringLiteral("settings file"), path, SettingsFileLines, keptLines(), reading.lines,
+                       reading.foundPlain ? reading.plain : scrambled(reading.plain));
 }
 
 } // namespace
@@ -109,17 +177,20 @@ LineTable settingsLines(SettingsStore& s)
     addPlacement(table, s.frmFileSearchWindowState, s.frmFileSearchHeight, s.frmFileSearchWidth,
                  s.frmFileSearchLeft, s.frmFileSearchTop, s.frmFileSearchtoolbarchecked,
                  s.frmFileSearchtextbarchecked);
-    for (TextField* field : {&s.Balance, &s.InvoiceNumber, &s.CompanyName, &s.CompanyAddress,
-                             &s.CompanyCity, &s.CompanyZip, &s.CompanyEMail, &s.CompanyFax,
-                             &s.CompanyPhone, &s.CURRENTPASSWORD, &s.Item.ToolTipText,
-                             &s.Contact.ToolTipText, &s.Transaction.ToolTipText,
-                             &s.Payment.ToolTipText, &s.PaymentNumber, &s.Reserved})
+    table.push_back(moneyLine(s.Balance, s.BalanceLineDamaged, LineRule::Number));
+    table.push_back(moneyLine(s.InvoiceNumber, s.InvoiceNumberLineDamaged, LineRule::Count));
+    for (TextField* field : {&s.CompanyName, &s.CompanyAddress, &s.CompanyCity, &s.CompanyZip,
+                             &s.CompanyEMail, &s.CompanyFax, &s.CompanyPhone, &s.CURRENTPASSWORD,
+                             &s.Item.ToolTipText, &s.Contact.ToolTipText, &s.Transaction.ToolTipText,
+                             &s.Payment.ToolTipText})
         table.push_back(textLine(*field));
+    table.push_back(moneyLine(s.PaymentNumber, s.PaymentNumberLineDamaged, LineRule::Count));
+    table.push_back(textLine(s.Reserved));
     table.push_back(optionLine(s.OptionSingleMachine));
     table.push_back(optionLine(s.OptionHost));
     table.push_back(optionLine(s.OptionUser));
-    table.push_back(checkLine(s.CheckReadWrite.Value));
-    table.push_back(checkLine(s.CheckUseMyPassword.Value));
+    table.push_back(switchLine(s.CheckReadWrite.Value, s.ReadWriteLineDamaged));
+    table.push_back(switchLine(s.CheckUseMyPassword.Value, s.UseMyPasswordLineDamaged));
     addHostPath(table, s.MyHostName, s.MyHostSystem);
     addHostPath(table, s.lblConnectedtohostname, s.lblConnectedtohostsystem);
     return table;
@@ -128,7 +199,9 @@ LineTable settingsLines(SettingsStore& s)
 // On a single machine the settings file holds the own balance and counters, and another
 // copy of the program may have posted to them since this one read them: under the posting
 // lock, each value not changed here since is taken from the file, so a save never puts an
-// older value back. (In network mode the host file holds them; WriteHostFile does the same.)
+// older value back. Such a value that is damaged in the file (by hand, or kept so by another
+// copy) is kept as found rather than replaced; one that is sound again is taken. (In network
+// mode the host file holds them; WriteHostFile does the same.)
 void takeFresherMoney(SettingsStore& store)
 {
     const LineFileReader::Reading reading =
@@ -137,9 +210,24 @@ void takeFresherMoney(SettingsStore& store)
         return;
     const auto line = [&](int n) { return LineFileReader::line(reading.lines, n).value_or(QString()); };
     const SettingsStore::MoneyValues onDisk{line(BalanceLine), line(InvoiceNumberLine), line(PaymentNumberLine)};
-    if (onDisk.Balance.isEmpty() || onDisk.InvoiceNumber.isEmpty() || onDisk.PaymentNumber.isEmpty())
-        return; // a damaged file gives nothing to keep
-    store.takeMoney(store.freshestMoney(onDisk), onDisk);
+    const SettingsStore::MoneyValues fresh = store.freshestMoney(onDisk);
+    const SettingsStore::MoneyValues mine = store.money();
+    const SettingsStore::MoneyValues& synced = store.syncedMoney();
+    using Values = SettingsStore::MoneyValues;
+    const struct {
+        int line;
+        LineRule rule;
+        QString Values::*value;
+    } moneyLines[] = {{BalanceLine, LineRule::Number, &Values::Balance},
+                      {InvoiceNumberLine, LineRule::Count, &Values::InvoiceNumber},
+                      {PaymentNumberLine, LineRule::Count, &Values::PaymentNumber}};
+    for (const auto& money : moneyLines) {
+        if (mine.*money.value != synced.*money.value)
+            continue; // set here: written as it is
+        const QString& disk = onDisk.*money.value;
+        damagedLineOf(store, money.line) = isSoundLine(money.rule, disk) ? std::nullopt : std::optional<QString>(disk);
+    }
+    store.takeMoney(fresh, onDisk);
 }
 
 void RefreshMoneyFromSettingsFile(SettingsStore& store)
@@ -173,6 +261,7 @@ LineFileReader::Status LoadSettingsFile(SettingsStore& store)
     case LineFileReader::Status::Accepted:
         reportDamage(path, reading);
         assignLines(settingsLines(store), reading.lines);
+        markMissingLines(store, reading.lines);
         store.markMoneySynced();
         break;
     case LineFileReader::Status::Unreadable:

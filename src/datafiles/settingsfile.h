@@ -15,7 +15,7 @@ inline constexpr int SettingsFileLines = 71;
 LineTable settingsLines(SettingsStore& store);
 
 // Writes the settings file; a failure is shown to the user, naming the file, and false is
-// returned.
+// returned. A line kept as found (a DamagedLine of the store) is written as found.
 bool SaveSettingsFile(SettingsStore& store);
 
 // Takes the own balance and counters from the settings file where the store's were not
@@ -26,9 +26,11 @@ void RefreshMoneyFromSettingsFile(SettingsStore& store);
 // Empties the scratch folder and reads the settings file into the store, each field's rule
 // running as its line is assigned. Without a file the welcome frame is shown with the
 // first-run message; a file that cannot be read in either scramble state leaves the store
-// as it was and is reported. A file cut short, or one whose balance or counters are no
-// numbers, is read as far as it goes and reported naming its damaged lines. A damaged or
-// unreadable file is kept beside itself ("0.dat.damaged") before the next save writes over
+// as it was and is reported. A file cut short, or one whose balance is no number, whose
+// counters are no whole numbers from 0 of at most 15 digits or whose switches are neither "0"
+// nor "1", is read as far as it goes and reported naming its damaged lines; those lines are
+// kept as found (the store's DamagedLine marks) until the user sets their values. A damaged
+// or unreadable file is kept beside itself ("0.dat.damaged") before the next save writes over
 // it. Outside single-machine mode the load ends with the network start (ReadHostFile).
 LineFileReader::Status LoadSettingsFile(SettingsStore& store);
 

@@ -1,5 +1,6 @@
 #include "datafiles/settingsstore.h"
 
+#include "datafiles/damagedfile.h"
 #include "datafiles/fileprocedures.h"
 #include "datafiles/machineidentity.h"
 #include "platform/confinedfolder.h"
@@ -55,20 +56,61 @@ SettingsStore::MoneyValues SettingsStore::freshestMoney(const MoneyValues& onDis
             freshest(PaymentNumber.value(), m_syncedMoney.PaymentNumber, onDisk.PaymentNumber)};
 }
 
+std::array<SettingsStore::MoneySlot, 3> SettingsStore::moneySlots()
+{
+    return {{{&Balance, &BalanceLineDamaged, &MoneyValues::Balance},
+             {&InvoiceNumber, &InvoiceNumberLineDamaged, &MoneyValues::InvoiceNumber},
+             {&PaymentNumber, &PaymentNumberLineDamaged, &MoneyValues::PaymentNumber}}};
+}
+
 void SettingsStore::takeMoney(const MoneyValues& values, const MoneyValues& onDisk)
 {
-    Balance = values.Balance;
-    InvoiceNumber = values.InvoiceNumber;
-    PaymentNumber = values.PaymentNumber;
-    // A value taken from the file that its rule replaced (one that is no number becomes "0")
-    // is synced as the field holds it: it was not changed here, so the next posting reads the
-    // file again instead of taking the replacement for a value set here.
-    const auto synced = [](const TextField& field, const QString& taken, const QString& disk) {
-        return taken == disk ? field.value() : disk;
-    };
-    m_syncedMoney = {synced(Balance, values.Balance, onDisk.Balance),
-                     synced(InvoiceNumber, values.InvoiceNumber, onDisk.InvoiceNumber),
-                     synced(PaymentNumber, values.PaymentNumber, onDisk.PaymentNumber)};
+    for (const MoneySlot& slot : moneySlots()) {
+        const QString& taken = values.*slot.synced;
+        const QString& disk = onDisk.*slot.synced;
+        // The text of a damaged line kept as found is the file's, not a value: run through the
+        // field's rule it would become "0", and be shown and written as if it had been set.
+        const bool keptAsFound = damagedInForce(*slot.damaged) == taken;
+        if (!keptAsFound)
+            *slot.field = taken;
+        // A value taken from the file that its rule replaced (one that is no number becomes "0")
+        // is synced as the field holds it: it was not changed here, so the next posting reads
+        // the file again instead of taking the replacement for a value set here.
+        m_syncedMoney.*slot.synced = taken == disk ? slot.field->value() : disk;
+    }
+}
+
+std::optional<QString> SettingsStore::damagedInForce(const DamagedLine& line) const
+{
+    return networkMode() == NetworkMode::SingleMachine ? line.value() : std::nullopt;
+}
+
+void SettingsStore::setByUser(TextField& field, const QString& value)
+{
+    for (const MoneySlot& slot : moneySlots()) {
+        if (slot.field != &field || !slot.damaged->value())
+            continue;
+        // Synced as the text found, which the field never holds: whatever the user sets, "0"
+        // included, is his and is written, not taken for the file's unchanged value.
+        m_syncedMoney.*slot.synced = *slot.damaged->value();
+        *slot.damaged = std::nullopt;
+    }
+    field = value;
+}
+
+void SettingsStore::setByUser(CheckBoxField& box, int value)
+{
+    if (&box == &CheckReadWrite)
+        ReadWriteLineDamaged = std::nullopt;
+    else if (&box == &CheckUseMyPassword)
+        UseMyPasswordLineDamaged = std::nullopt;
+    box.Value = value;
+}
+
+bool SettingsStore::isCountable(const TextField& counter) const
+{
+    const DamagedLine& line = &counter == &PaymentNumber ? PaymentNumberLineDamaged : InvoiceNumberLineDamaged;
+    return !damagedInForce(line) && isSoundLine(LineRule::Count, counter.value());
 }
 
 void SettingsStore::installReactions()

@@ -9,8 +9,10 @@
 #include "datafiles/storefield.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace datafiles {
 
@@ -103,6 +105,30 @@ public:
     bool hostReadWriteLineDamaged = false;
     bool hostUseMyPasswordLineDamaged = false;
 
+    // Lines of the settings file found damaged when it was read, or when a save read it again:
+    // a balance that is no number (line 47), a counter that is no whole number from 0 of at
+    // most 15 digits (48, 61), a switch that is neither "0" nor "1" (66, 67), or one of these
+    // lines missing from a file cut short (""). Each holds the line's text as found until the
+    // user sets the value in the settings window. Meanwhile the settings file keeps the line
+    // as found, the field keeps the value it had (never the damaged text), and on a single
+    // machine, where the settings file holds the values in force, the window shows the value
+    // damaged and a posting that counts on from it is refused.
+    using DamagedLine = StoreField<std::optional<QString>>;
+    DamagedLine BalanceLineDamaged, InvoiceNumberLineDamaged, PaymentNumberLineDamaged, ReadWriteLineDamaged,
+        UseMyPasswordLineDamaged;
+    // The damaged line of the value in force: the line's text as found while the value is held
+    // by the settings file (a single machine) and its line is damaged; nullopt otherwise.
+    std::optional<QString> damagedInForce(const DamagedLine& line) const;
+    // The user sets a balance or counter in the settings window (what he types, or "0" from the
+    // comma key): a damaged line of it is no longer kept, and the value counts as set here,
+    // to be written as it is, even where it equals the one the field held.
+    void setByUser(TextField& field, const QString& value);
+    // The user sets a switch in the settings window: a damaged line of it is no longer kept.
+    void setByUser(CheckBoxField& box, int value);
+    // Whether the invoice or payment counter in force can be counted on: a whole number from 0
+    // of at most 15 digits, its line of the settings file not damaged.
+    bool isCountable(const TextField& counter) const;
+
     // The own balance and counters as they were last read from the settings or host file, or
     // written there by a posting. A value that still equals its synced one was not changed on
     // this machine since, so a posting or a save takes the value on disk, which another copy
@@ -118,7 +144,8 @@ public:
     // Each value of the store, or the one on disk where the store's was not changed here.
     MoneyValues freshestMoney(const MoneyValues& onDisk) const;
     // Takes the values, counting onDisk as what the file holds now (a value kept from this
-    // machine's own change stays unsynced until it is written).
+    // machine's own change stays unsynced until it is written). On a single machine a value
+    // that is the text of its damaged line is not taken: the field keeps its value.
     void takeMoney(const MoneyValues& values, const MoneyValues& onDisk);
 
     // The windows above; nullptr uses a stand-in that changes only the store.
@@ -146,6 +173,14 @@ public:
     QString sharedFolder() const;
 
 private:
+    // A balance or counter with its damaged line and its synced value.
+    struct MoneySlot {
+        TextField* field;
+        DamagedLine* damaged;
+        QString MoneyValues::*synced;
+    };
+    std::array<MoneySlot, 3> moneySlots();
+
     void installReactions();
     void publishSharedFolder();
     void keepNumeric(TextField& field);

@@ -246,6 +246,8 @@ CheckResult PaymentPosting::checkParties(const PaymentRecord& p) const
 
 QString PaymentPosting::nextFileName() const
 {
+    if (!m_store.isCountable(m_store.PaymentNumber))
+        return QString();
     return platform::vb::CStr(CDbl(m_store.PaymentNumber.value()).value_or(0) + 1) + QStringLiteral(".QVP");
 }
 

@@ -49,7 +49,8 @@ public:
     void reloadSharedValues();
     CheckResult checkParties(const datafiles::PaymentRecord& payment) const;
 
-    // The file name the dialog proposes: the next payment number and ".QVP" ("8.QVP").
+    // The file name the dialog proposes: the next payment number and ".QVP" ("8.QVP"); "" while
+    // the counter cannot be counted on (damaged, or beyond 15 digits), which the posting refuses.
     QString nextFileName() const;
 
     // Posts the payment and writes its files; the settings store changes (own balance,

@@ -206,6 +206,8 @@ void TransactionPosting::reloadSharedValues()
 
 QString TransactionPosting::nextFileName() const
 {
+    if (!m_store.isCountable(m_store.InvoiceNumber))
+        return QString();
     return CStr(CDbl(m_store.InvoiceNumber.value()).value_or(0) + 1) + Extension;
 }
 

@@ -55,7 +55,8 @@ public:
     // In host and user mode, the host's shared values into the store (its own messages).
     void reloadSharedValues();
 
-    // The file name Save As proposes: the next invoice number and ".QVT" ("42.QVT").
+    // The file name Save As proposes: the next invoice number and ".QVT" ("42.QVT"); "" while
+    // the counter cannot be counted on (damaged, or beyond 15 digits), which the posting refuses.
     QString nextFileName() const;
     // The path with ".QVT" appended when it does not end so (letter case counts).
     static QString fileName(const QString& FileName);

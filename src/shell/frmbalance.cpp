@@ -123,11 +123,17 @@ LauncherLabel* frmBalance::helpImage(const QString& name, const QString& topic, 
 void frmBalance::buildBalancePage(QWidget* page)
 {
     auto* form = new QFormLayout;
-    Balance = boundEdit(QStringLiteral("Balance"), m_store.Balance, page);
-    InvoiceNumber = boundEdit(QStringLiteral("InvoiceNumber"), m_store.InvoiceNumber, page);
-    PaymentNumber = boundEdit(QStringLiteral("PaymentNumber"), m_store.PaymentNumber, page);
-    for (QLineEdit* number : {Balance, InvoiceNumber, PaymentNumber})
-        number->installEventFilter(this);
+    const auto numberEdit = [&](const QString& name, datafiles::TextField& field,
+                                datafiles::SettingsStore::DamagedLine& damaged) {
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(name);
+        SettingsBinding::bind(edit, m_store, field, damaged);
+        edit->installEventFilter(this);
+        return edit;
+    };
+    Balance = numberEdit(QStringLiteral("Balance"), m_store.Balance, m_store.BalanceLineDamaged);
+    InvoiceNumber = numberEdit(QStringLiteral("InvoiceNumber"), m_store.InvoiceNumber, m_store.InvoiceNumberLineDamaged);
+    PaymentNumber = numberEdit(QStringLiteral("PaymentNumber"), m_store.PaymentNumber, m_store.PaymentNumberLineDamaged);
     form->addRow(caption(QStringLiteral("Company balance:"), page), Balance);
     form->addRow(caption(QStringLiteral("Invoice number:"), page), InvoiceNumber);
     form->addRow(caption(QStringLiteral("Payment number:"), page), PaymentNumber);
@@ -290,8 +296,10 @@ void frmBalance::buildNetworkPage(QWidget* page)
     CheckReadWrite->setObjectName(QStringLiteral("CheckReadWrite"));
     CheckUseMyPassword = new QCheckBox(QStringLiteral("Protect with my password"), page);
     CheckUseMyPassword->setObjectName(QStringLiteral("CheckUseMyPassword"));
-    SettingsBinding::bind(CheckReadWrite, m_store.CheckReadWrite, [this] { CheckReadWrite_Click(); });
-    SettingsBinding::bind(CheckUseMyPassword, m_store.CheckUseMyPassword, [this] { CheckUseMyPassword_Click(); });
+    SettingsBinding::bind(CheckReadWrite, m_store, m_store.CheckReadWrite, m_store.ReadWriteLineDamaged,
+                          [this] { CheckReadWrite_Click(); });
+    SettingsBinding::bind(CheckUseMyPassword, m_store, m_store.CheckUseMyPassword, m_store.UseMyPasswordLineDamaged,
+                          [this] { CheckUseMyPassword_Click(); });
 
     const auto pathLabel = [](QLabel* label, const QString& name) {
         label->setObjectName(name);
@@ -480,7 +488,7 @@ bool frmBalance::eventFilter(QObject* watched, QEvent* event)
             if (watched != edit)
                 continue;
             platform::prompts().MsgBox(QStringLiteral("For decimals, enter dat only!"), platform::MsgStyle::Critical);
-            *field = QStringLiteral("0");
+            m_store.setByUser(*field, QStringLiteral("0"));
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 
 namespace shell::SettingsBinding {
@@ -54,24 +55,75 @@ void bind(QAbstractButton* option, datafiles::OptionField& field, std::function<
     });
 }
 
-void bind(QCheckBox* box, datafiles::CheckBoxField& field, std::function<void()> clicked)
+namespace {
+
+const QString DamagedTip = QStringLiteral(
+    "The settings file holds a damaged value here. It is kept in the file as it was found until you set the "
+    "value here.");
+
+// Shows the control again whenever the field, its damaged line or the network mode (which
+// decides whether the settings file holds the value in force) changes.
+void showOnEveryChange(datafiles::SettingsStore& store, datafiles::SettingsStore::DamagedLine& damaged,
+                       const std::function<void()>& show)
 {
-    box->setChecked(field.Value.value() != 0);
+    damaged.watch(show);
+    store.OptionSingleMachine.watch(show);
+    show();
+}
+
+} // namespace
+
+void bind(QLineEdit* edit, datafiles::SettingsStore& store, datafiles::TextField& field,
+          datafiles::SettingsStore::DamagedLine& damaged)
+{
+    const auto show = [edit = QPointer<QLineEdit>(edit), &store, &field, &damaged] {
+        if (!edit)
+            return;
+        const std::optional<QString> found = store.damagedInForce(damaged);
+        const QString text = found ? QString() : field.value();
+        if (edit->text() != text)
+            edit->setText(text);
+        edit->setPlaceholderText(found ? QStringLiteral("damaged (\"%1\")").arg(*found) : QString());
+        edit->setToolTip(found ? DamagedTip : QString());
+    };
+    // The box shows its placeholder only while the value is damaged: in a warning colour.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x00, 0x00));
+    edit->setPalette(palette);
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [&store, &field](const QString& text) { store.setByUser(field, text); });
+    field.watch(show);
+    showOnEveryChange(store, damaged, show);
+}
+
+void bind(QCheckBox* box, datafiles::SettingsStore& store, datafiles::CheckBoxField& field,
+          datafiles::SettingsStore::DamagedLine& damaged, std::function<void()> clicked)
+{
+    const auto show = [box = QPointer<QCheckBox>(box), &store, &field, &damaged] {
+        if (!box)
+            return;
+        const bool found = store.damagedInForce(damaged).has_value();
+        if (found) {
+            box->setCheckState(Qt::PartiallyChecked);
+        } else {
+            box->setCheckState(field.Value.value() != 0 ? Qt::Checked : Qt::Unchecked);
+            box->setTristate(false); // a click never leads back to "damaged"
+        }
+        box->setToolTip(found ? DamagedTip : QString());
+    };
     box->setEnabled(field.Enabled.value());
-    QObject::connect(box, &QAbstractButton::clicked, box, [&field, clicked = std::move(clicked)](bool checked) {
+    QObject::connect(box, &QAbstractButton::clicked, box, [&store, &field, clicked = std::move(clicked)](bool checked) {
         const int before = field.Value.value();
-        field.Value = checked ? 1 : 0;
+        store.setByUser(field, checked ? 1 : 0);
         if (field.Value.value() != before && clicked)
             clicked();
     });
-    field.Value.watch([box = QPointer<QCheckBox>(box), &field] {
-        if (box)
-            box->setChecked(field.Value.value() != 0);
-    });
+    field.Value.watch(show);
     field.Enabled.watch([box = QPointer<QCheckBox>(box), &field] {
         if (box)
             box->setEnabled(field.Enabled.value());
     });
+    showOnEveryChange(store, damaged, show);
 }
 
 } // namespace shell::SettingsBinding

@@ -246,9 +246,9 @@ TEST_F(HostFileTest, TheLoginIsAskedForOnlyWhenThePasswordSwitchTurnsOn)
     }
 }
 
-// A shared balance or counter that is no number still becomes "0", but the host file as
-// found is kept beside it before a posting writes over it, and the user is told once, not
-// at every reading.
+// A shared balance or counter that is no number still becomes "0" in the store, but the host
+// file as found is kept beside it, the user is told once, not at every reading, and the host
+// file is not written with "0" in its place until the value is set.
 TEST_F(HostFileTest, ANonNumericSharedBalanceBecomesZeroAndIsReportedOnce)
 {
     const QByteArray damaged = HostLines().set(2, "abc").set(3, "").set(12, "1 7").scrambledBytes();
@@ -263,24 +263,31 @@ TEST_F(HostFileTest, ANonNumericSharedBalanceBecomesZeroAndIsReportedOnce)
     EXPECT_EQ(prompts->recorded()[0].text,
               "The host file \"" + hostFile() + "\" is damaged: line 2 (Balance) holds \"abc\", which "
               "is not a number; line 3 (InvoiceNumber) is empty; line 12 (PaymentNumber) holds "
-              "\"1 7\", which is not a number. Quorvane has read the rest of it; what could not be "
-              "read is replaced when the file is next written. The file as it was found is kept as \""
+              "\"1 7\", which is not a number. Quorvane has read the rest of it. A balance or counter that is "
+              "damaged is kept as it is in the file until it is set again in the settings window; a posting that "
+              "would count on from it is refused. The file as it was found is kept as \""
                   + hostFile() + ".damaged\".");
     EXPECT_EQ(contentOf(hostFile() + ".damaged"), damaged);
     EXPECT_EQ(contentOf(hostFile()), damaged);
 
     ASSERT_TRUE(ReadHostFile(store)); // the same damage again: not told twice
     EXPECT_EQ(prompts->recorded().size(), 1);
-    ASSERT_TRUE(WriteHostFile(store));
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(WriteHostFile(store));
+    ASSERT_EQ(prompts->recorded().size(), 2);
+    EXPECT_TRUE(prompts->recorded()[1].text.startsWith("The host file \"" + hostFile() + "\" was not written: "))
+        << prompts->recorded()[1].text.toStdString();
+    EXPECT_EQ(contentOf(hostFile()), damaged);
     EXPECT_EQ(contentOf(hostFile() + ".damaged"), damaged);
+    prompts.script().clear();
 
     // A host file cut short is damaged too.
     const QByteArray shortFile = scrambled(plainLines(HostLines().lines.mid(0, 12)));
     writeBytes(hostFile(), shortFile);
     prompts->queueAnswer(Answer::OK);
     ASSERT_TRUE(ReadHostFile(store));
-    ASSERT_EQ(prompts->recorded().size(), 2);
-    EXPECT_TRUE(prompts->recorded()[1].text.contains("it ends after line 12 of its 18 lines"));
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_TRUE(prompts->recorded()[0].text.contains("it ends after line 12 of its 18 lines"));
     EXPECT_EQ(contentOf(hostFile() + ".damaged-2"), shortFile);
 }
 

@@ -42,8 +42,10 @@ QStringList distinctSettings()
 {
     QStringList lines;
     for (int n = 1; n <= SettingsFileLines; ++n) {
-        if (n == 2 || n == 47 || n == 48 || n == 61)
+        if (n == 2 || n == 47)
             lines << QString::number(n * 10 + 0.25);
+        else if (n == 48 || n == 61) // the counters
+            lines << QString::number(n * 10);
         else if (n >= 63 && n <= 65)
             lines << (n == 63 ? "True" : "False");
         else if (n == 66 || n == 67)
@@ -122,7 +124,8 @@ TEST_F(SettingsFileTest, LinesAfterTheSeventyFirstAreIgnored)
 
 // A damaged file is still read line by line as far as it goes, but the user is told once
 // which lines were damaged, and the file as found is kept beside it before the next save
-// writes the store's values over it.
+// writes the store's values over it; the balance, counter and switch lines among them stay
+// as found, empty where the file ends before them.
 TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeTheSave)
 {
     struct Case {
@@ -137,7 +140,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeThe
         {"no numbers", withLine(withLine(full, 47, "12a"), 48, ""), false,
          {"line 47 (Balance) holds \"12a\", which is not a number", "line 48 (InvoiceNumber) is empty"}},
         {"payment counter, found plain", withLine(full, 61, "x"), true,
-         {"line 61 (PaymentNumber) holds \"x\", which is not a number"}},
+         {"line 61 (PaymentNumber) holds \"x\", which is not a whole number from 0 of at most 15 digits"}},
         {"cut short after a bad balance", withLine(full, 47, "1.2.3").mid(0, 50), false,
          {"line 47 (Balance)", "it ends after line 50 of its 71 lines"}},
     };
@@ -152,10 +155,15 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeThe
         prompts->queueAnswer(Answer::OK);
 
         EXPECT_EQ(LoadSettingsFile(loaded), LineFileReader::Status::Accepted) << c.what;
-        // Read as ever: the lines it has, a number where one belongs.
+        // Read as ever: the lines it has, a number where one belongs; the balance, counter and
+        // switch lines as found, empty where the file ends before them.
         SettingsStore expected;
         assignLines(settingsLines(expected), c.lines);
-        EXPECT_EQ(valuesOf(loaded), valuesOf(expected)) << c.what;
+        QStringList values = valuesOf(expected);
+        for (const int kept : {47, 48, 61, 66, 67})
+            if (kept > c.lines.size())
+                values[kept - 1] = QString();
+        EXPECT_EQ(valuesOf(loaded), values) << c.what;
 
         ASSERT_EQ(prompts->recorded().size(), 1) << c.what;
         const QString text = prompts->recorded()[0].text;
@@ -168,9 +176,121 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeThe
         EXPECT_EQ(contentOf(copy), found) << c.what;
 
         ASSERT_TRUE(SaveSettingsFile(loaded));
-        EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(path()))).size(), SettingsFileLines);
+        const QStringList saved = LineFileReader::linesOf(scrambled(contentOf(path())));
+        EXPECT_EQ(saved.size(), SettingsFileLines);
+        for (const int kept : {47, 48, 61, 66, 67})
+            EXPECT_EQ(saved.value(kept - 1), c.lines.value(kept - 1)) << c.what << ", line " << kept;
         EXPECT_EQ(contentOf(copy), found) << c.what; // the save leaves the copy alone
     }
+}
+
+// The own balance, the counters and the host's two switches as a damaged line holds them:
+// told at the start, never taken into the store, and written back byte for byte by every save
+// until the user sets the value; then the value set is written, "0" included (the value the
+// field showed all along).
+TEST_F(SettingsFileTest, ADamagedBalanceCounterOrSwitchIsToldAndKeptAsFoundUntilTheUserSetsIt)
+{
+    const struct {
+        int line;
+        const char* found;
+        const char* told;
+    } cases[] = {
+        {48, "12a", "line 48 (InvoiceNumber) holds \"12a\", which is not a whole number from 0 of at most 15 digits"},
+        {48, "1234567890123456", "line 48 (InvoiceNumber) holds \"1234567890123456\", which is not a whole number"},
+        {48, "1E+50", "line 48 (InvoiceNumber) holds \"1E+50\", which is not a whole number"},
+        {48, "-5", "line 48 (InvoiceNumber) holds \"-5\", which is not a whole number"},
+        {61, "41.5", "line 61 (PaymentNumber) holds \"41.5\", which is not a whole number"},
+        {61, "1,000", "line 61 (PaymentNumber) holds \"1,000\", which is one number to some and another to others"},
+        {61, "", "line 61 (PaymentNumber) is empty"},
+        {47, "abc", "line 47 (Balance) holds \"abc\", which is not a number"},
+        {66, "2", "line 66 (CheckReadWrite) holds \"2\", which is neither \"0\" nor \"1\""},
+        {66, "x", "line 66 (CheckReadWrite) holds \"x\", which is neither"},
+        {67, "-0", "line 67 (CheckUseMyPassword) holds \"-0\", which is neither"},
+        {67, "", "line 67 (CheckUseMyPassword) is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TempProgramFolder folder;
+        CreateDataFolders();
+        QStringList lines = withLine(distinctSettings(), 67, "1"); // protected by the password
+        lines = withLine(lines, c.line, QString::fromLatin1(c.found));
+        writeSettings(lines);
+        const QByteArray found = contentOf(path());
+        SettingsStore loaded;
+        RecordingShell loadedShell(loaded);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
+        LoadSettingsFile(loaded);
+        ASSERT_EQ(prompts->recorded().size(), 1);
+        EXPECT_TRUE(prompts->recorded()[0].text.contains(QString::fromLatin1(c.told))) << prompts->texts()[0].toStdString();
+        const bool isSwitch = c.line >= 66;
+        EXPECT_TRUE(prompts->recorded()[0].text.contains(
+            isSwitch ? "A switch that is neither \"0\" nor \"1\" is kept as it is in the file until it is set again"
+                     : "A balance or counter that is damaged is kept as it is in the file until it is set again"));
+        // The field keeps its value: the damaged text is never taken, nor a switch taken as off.
+        TextField& field = c.line == 47 ? loaded.Balance : c.line == 48 ? loaded.InvoiceNumber : loaded.PaymentNumber;
+        StoreField<int>& box = c.line == 66 ? loaded.CheckReadWrite.Value : loaded.CheckUseMyPassword.Value;
+        if (!isSwitch) {
+            EXPECT_EQ(field.value(), "0");
+        }
+        if (c.line != 47 && !isSwitch) {
+            EXPECT_FALSE(loaded.isCountable(field)); // no number is proposed from it
+        }
+
+        // Every save writes the file as it was found, twice over.
+        ASSERT_TRUE(SaveSettingsFile(loaded));
+        EXPECT_EQ(contentOf(path()), found);
+        ASSERT_TRUE(SaveSettingsFile(loaded));
+        EXPECT_EQ(contentOf(path()), found);
+
+        // The user sets the value: it is written as set.
+        if (isSwitch)
+            loaded.setByUser(c.line == 66 ? loaded.CheckReadWrite : loaded.CheckUseMyPassword, 0);
+        else
+            loaded.setByUser(field, QStringLiteral("0"));
+        ASSERT_TRUE(SaveSettingsFile(loaded));
+        EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(path()))), withLine(lines, c.line, "0"));
+        if (isSwitch) {
+            EXPECT_EQ(box.value(), 0);
+        }
+    }
+}
+
+// Another copy of the program sets a value whose line this one keeps as found (its user
+// typed it there, or its posting counted on from it once set): the save takes the value from
+// the file instead of writing the damaged line back over it. A line another copy damaged is
+// kept as it is now.
+TEST_F(SettingsFileTest, AKeptLineIsTakenAgainOnceAnotherCopyHasSetIt)
+{
+    writeSettings(withLine(distinctSettings(), 48, "12a"));
+    prompts->queueAnswer(Answer::OK);
+    LoadSettingsFile(store);
+    ASSERT_TRUE(store.InvoiceNumberLineDamaged.value().has_value());
+
+    writeSettings(withLine(withLine(distinctSettings(), 48, "20"), 61, "7x"));
+    ASSERT_TRUE(SaveSettingsFile(store));
+    const QStringList saved = LineFileReader::linesOf(scrambled(contentOf(path())));
+    EXPECT_EQ(saved.value(47), "20");
+    EXPECT_EQ(saved.value(60), "7x");
+    EXPECT_EQ(store.InvoiceNumber.value(), "20");
+    EXPECT_FALSE(store.InvoiceNumberLineDamaged.value().has_value());
+    EXPECT_EQ(store.PaymentNumberLineDamaged.value(), QString("7x"));
+    EXPECT_EQ(store.PaymentNumber.value(), "610");
+}
+
+// A save that finds a damaged line while the settings window shows the Balance page says
+// nothing: the numbers-only message is for what the user types.
+TEST_F(SettingsFileTest, AKeptLineIsSavedWithoutTheNumbersOnlyMessage)
+{
+    writeSettings(withLine(distinctSettings(), 48, "12a"));
+    prompts->queueAnswer(Answer::OK);
+    LoadSettingsFile(store);
+    prompts->clear();
+    shell.visible = true;
+    shell.tab = 0;
+    ASSERT_TRUE(SaveSettingsFile(store));
+    EXPECT_TRUE(prompts->recorded().isEmpty());
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(path()))).value(47), "12a");
 }
 
 // An earlier copy of other damage is not written over; the same damage found again is kept
@@ -298,18 +418,19 @@ TEST_F(SettingsFileTest, OptionLinesReadAsTrueFalseOrNumbers)
     }
 }
 
-// Balances written with digit grouping are numbers: they load and save as they stand.
+// Balances and counters written with digit grouping are numbers: they load and save as they
+// stand.
 TEST_F(SettingsFileTest, GroupedNumbersSurviveALoadAndASave)
 {
     QStringList lines = distinctSettings();
     lines[46] = "1,500.50";
     lines[47] = "1 500";
-    lines[60] = "1.500,50";
+    lines[60] = "2 500";
     writeSettings(lines);
     LoadSettingsFile(store);
     EXPECT_EQ(store.Balance.value(), "1,500.50");
     EXPECT_EQ(store.InvoiceNumber.value(), "1 500");
-    EXPECT_EQ(store.PaymentNumber.value(), "1.500,50");
+    EXPECT_EQ(store.PaymentNumber.value(), "2 500");
     EXPECT_TRUE(prompts->recorded().isEmpty());
     ASSERT_TRUE(SaveSettingsFile(store));
     EXPECT_EQ(contentOf(path()), scrambled(plainLines(lines)));

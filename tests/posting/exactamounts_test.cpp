@@ -3,6 +3,7 @@
 // it. Every balance, the amounts paid and open in the header, and the payment proposed next
 // come out to the last digit, and paid in full and over-payment are decided exactly.
 
+#include "datafiles/damagedfile.h"
 #include "datafiles/datafoldertree.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/linefilereader.h"
@@ -74,7 +75,8 @@ protected:
     }
     QString ownValuesFile() const { return store.OptionHost.value() ? hostFile() : datafiles::settingsFilePath(); }
     // The file that keeps the own values gets `text` on line n, and this run reads it again as
-    // a start does, answering the message about damage that is no number.
+    // a start does, answering the message about damage (a balance that is no number, a counter
+    // of the settings file that is no count).
     void storeOwnValueLine(int n, const QString& text)
     {
         const QString path = ownValuesFile();
@@ -85,7 +87,8 @@ protected:
         for (const QString& line : lines)
             writer.add(line);
         ASSERT_TRUE(writer.writeTo(path).ok);
-        if (!platform::vb::IsNumeric(text))
+        const bool counter = !host && (n == 48 || n == 61); // the settings file's counters are counts
+        if (!datafiles::isSoundLine(counter ? datafiles::LineRule::Count : datafiles::LineRule::Number, text))
             prompts->queueAnswer(platform::Answer::OK);
         if (host)
             ASSERT_TRUE(datafiles::ReadHostFile(store));
@@ -328,6 +331,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "before three digits may group thousands or separate decimals. Write it with \".\" as the "
                     "decimal separator and without grouping, and save again."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The names proposed for a new invoice and a new payment come from counters that can be counted
+// on: one damaged in the settings file, or beyond 15 digits, proposes none (its posting is
+// refused). As a host, the counters in force are the host file's, and propose again.
+TEST_F(ExactAmountsTest, ANameIsProposedOnlyFromACounterThatCanBeCountedOn)
+{
+    EXPECT_EQ(transactions.nextFileName(), "42.QVT");
+    EXPECT_EQ(payments.nextFileName(), "8.QVP");
+    storeOwnValueLine(48, QStringLiteral("12a"));
+    storeOwnValueLine(61, QStringLiteral("1234567890123456"));
+    EXPECT_EQ(transactions.nextFileName(), "");
+    EXPECT_EQ(payments.nextFileName(), "");
+    store.PaymentNumber = QStringLiteral("1234567890123456");
+    EXPECT_EQ(payments.nextFileName(), "");
+
+    store.PaymentNumber = QStringLiteral("7");
+    becomeHost();
+    EXPECT_EQ(transactions.nextFileName(), "42.QVT");
+    EXPECT_EQ(payments.nextFileName(), "8.QVP");
+}
 
 // A damaged own balance that a posting does not move is written back as it was found; the
 // next posting that moves it is refused. Once the user sets the balance in the settings

@@ -723,3 +723,46 @@ TEST(HostTreeCopyTest, ADestinationInsideTheSourceIsRefusedBeforeAnythingIsCopie
 }
 
 } // namespace
+
+// The shared invoice counter in the host file is damaged. Update Network does not put the 0
+// the Balance page holds in its place, which would number the host's invoices from 1 again:
+// after the numbers-only message, the user is told that the host file was not written and
+// why. Once the user enters the counter, the host file is written with it.
+TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterTellsThatTheHostFileWasNotWritten)
+{
+    startWithCompany();
+    const QString share = shareFolder();
+    const QString hostFile = createHost(share);
+    QStringList lines = hostLines(hostFile);
+    lines[2] = QStringLiteral("12a");
+    datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+    for (const QString& line : lines)
+        writer.add(line);
+    ASSERT_TRUE(writer.writeTo(hostFile));
+    const QByteArray damaged = readFile(hostFile).toLatin1();
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK); // the damaged host file is told
+    prompts->queueAnswer(Answer::OK); // "YOU CAN ENTER ONLY NUMBERS!"
+    settings().SSTab1->setCurrentIndex(shell::frmBalance::BalanceTab);
+    ASSERT_EQ(prompts->texts().size(), 2);
+
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    prompts->queueAnswer(Answer::OK);
+    settings().CmdUpdateNetwork->click();
+    ASSERT_EQ(prompts->texts().size(), 2) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(prompts->texts()[0], "YOU CAN ENTER ONLY NUMBERS!");
+    EXPECT_EQ(prompts->texts()[1],
+              "The host file \"" + hostFile + "\" was not written: line 3 (InvoiceNumber) holds \"12a\", which is not "
+              "a number. Writing it would have put 0 in place of the damaged value. Nothing was changed. Enter the "
+              "value on the Balance page of the settings window, then try again.");
+    EXPECT_EQ(prompts->recorded()[1].style, platform::MsgStyle::Critical);
+    EXPECT_EQ(readFile(hostFile).toLatin1(), damaged);
+
+    prompts.script().clear();
+    settings().InvoiceNumber->selectAll();
+    QTest::keyClicks(settings().InvoiceNumber, QStringLiteral("13"));
+    settings().CmdUpdateNetwork->click();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(hostLines(hostFile)[2], "13");
+}

@@ -156,6 +156,87 @@ TEST_F(SettingsWindowTest, TheCommaKeyTellsToUseADotAndResetsTheField)
     }
 }
 
+// The balance, the counters and the switches whose lines of the settings file are damaged:
+// the window shows them damaged, with the text found, rather than the 0 the store holds;
+// what the user types is his value, and the close writes it, while the lines he did not set
+// stay as found. Working as a user of a host, the host's values are the ones shown.
+TEST_F(SettingsWindowTest, ADamagedValueIsShownDamagedUntilTheUserSetsIt)
+{
+    QStringList lines = distinctSettingsLines();
+    lines[46] = QStringLiteral("abc");
+    lines[47] = QStringLiteral("12a");
+    lines[60] = QStringLiteral("1234567890123456");
+    lines[65] = QStringLiteral("2");
+    lines[66] = QStringLiteral("x");
+    datafiles::CreateDataFolders();
+    datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+    for (const QString& line : lines)
+        writer.add(line);
+    ASSERT_TRUE(writer.writeTo(datafiles::settingsFilePath()));
+    prompts->queueAnswer(Answer::OK); // the damaged lines are told
+    startProgram();
+    waitForProbe();
+    ASSERT_EQ(prompts->texts().size(), 1);
+    showSettingsOn(shell::frmBalance::BalanceTab);
+    shell::frmBalance& w = settings();
+    const std::vector<std::pair<QLineEdit*, QString>> numbers{
+        {w.Balance, "abc"}, {w.InvoiceNumber, "12a"}, {w.PaymentNumber, "1234567890123456"}};
+    for (const auto& [edit, found] : numbers) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_EQ(edit->text(), "");
+        EXPECT_EQ(edit->placeholderText(), "damaged (\"" + found + "\")");
+        EXPECT_FALSE(edit->toolTip().isEmpty());
+    }
+    for (QCheckBox* box : {w.CheckReadWrite, w.CheckUseMyPassword})
+        EXPECT_EQ(box->checkState(), Qt::PartiallyChecked) << box->objectName().toStdString();
+
+    // While the host's values are in force, they are what the window shows.
+    store().OptionUser = true;
+    EXPECT_EQ(w.InvoiceNumber->text(), "0");
+    EXPECT_EQ(w.InvoiceNumber->placeholderText(), "");
+    EXPECT_EQ(w.CheckUseMyPassword->checkState(), Qt::Unchecked);
+    store().OptionSingleMachine = true;
+    EXPECT_EQ(w.InvoiceNumber->placeholderText(), "damaged (\"12a\")");
+
+    // Typed: the user's value, shown and written; "0" for the balance is his too.
+    prompts.script().clear();
+    w.InvoiceNumber->setFocus();
+    QTest::keyClicks(w.InvoiceNumber, QStringLiteral("13"));
+    w.Balance->setFocus();
+    QTest::keyClicks(w.Balance, QStringLiteral("0"));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(w.InvoiceNumber->text(), "13");
+    EXPECT_EQ(w.InvoiceNumber->placeholderText(), "");
+    EXPECT_EQ(w.Balance->text(), "0");
+    EXPECT_EQ(store().InvoiceNumber.value(), "13");
+    // The comma key sets the field to 0: that is the user's value as well.
+    prompts->queueAnswer(Answer::OK);
+    w.PaymentNumber->setFocus();
+    QTest::keyClick(w.PaymentNumber, Qt::Key_Comma);
+    EXPECT_EQ(prompts->texts(), QStringList{"For decimals, enter dat only!"});
+    EXPECT_EQ(w.PaymentNumber->text(), "0");
+    EXPECT_EQ(w.PaymentNumber->placeholderText(), "");
+
+    // A switch the user clicks (as a host without a host file yet) is his; the other stays
+    // as found.
+    store().MyHostName = QString();
+    store().OptionHost = true;
+    w.SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
+    ASSERT_TRUE(w.CheckReadWrite->isEnabled());
+    w.CheckReadWrite->click();
+    store().OptionSingleMachine = true;
+    EXPECT_EQ(w.CheckReadWrite->checkState(), Qt::Checked);
+    EXPECT_EQ(w.CheckUseMyPassword->checkState(), Qt::PartiallyChecked);
+
+    main().close();
+    ASSERT_TRUE(program->ended());
+    EXPECT_EQ(settingsLine(47), "0");
+    EXPECT_EQ(settingsLine(48), "13");
+    EXPECT_EQ(settingsLine(61), "0");
+    EXPECT_EQ(settingsLine(66), "1");
+    EXPECT_EQ(settingsLine(67), "x");
+}
+
 TEST_F(SettingsWindowTest, TheCompanyCheckWithEveryDetailGivenDoesNothing)
 {
     startWithCompany();

@@ -77,9 +77,16 @@ bool frmTransactions::saveas_Click()
         return false;
     m_posting.reloadSharedValues();
     const Identity before = identity();
-    const std::optional<SaveAsChoice> choice = chooseSaveAsPath(m_posting.nextFileName());
-    if (!choice)
+    const QString proposal = m_posting.nextFileName();
+    // A counter that cannot be counted on proposes no number, not even the name of the
+    // transaction shown; the posting then refuses it, naming where it is damaged.
+    if (proposal.isEmpty())
+        dialog().FileName.clear();
+    const std::optional<SaveAsChoice> choice = chooseSaveAsPath(proposal);
+    if (!choice) {
+        restore(before);
         return false;
+    }
     if (!postTransaction(SaveKind::SaveAs, choice->path)) {
         restore(before);
         return false;

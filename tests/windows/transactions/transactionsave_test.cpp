@@ -392,6 +392,34 @@ TEST_F(Saving, SaveAsWritesNothingOverAnExistingTransaction)
     EXPECT_EQ(program.store.InvoiceNumber.value(), QStringLiteral("41"));
 }
 
+// An invoice counter that cannot be counted on (here of 16 digits, which CStr would propose as
+// "1.23456789012346E+15.QVT") proposes no name at all, not even that of the transaction
+// shown, which Cancel keeps; a name chosen anyway is refused by the posting, naming the
+// counter, and nothing is written.
+TEST_F(Saving, SaveAsProposesNoNumberFromACounterThatCannotBeCountedOn)
+{
+    const QString path = openSaved();
+    program.store.InvoiceNumber = QStringLiteral("1234567890123456");
+    const auto before = snapshot({folder.path()});
+    prompts.script().clear();
+    prompts->queueSaveCancel();
+    EXPECT_FALSE(window->saveas_Click());
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_EQ(prompts->recorded()[0].dialog.FileName, QString());
+    EXPECT_EQ(program.CommonDialog3.FileName, path);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Transaction [ 17.QVT ]"));
+
+    prompts.script().clear();
+    prompts->queueSave(transaction(QStringLiteral("New.QVT")));
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(window->saveas_Click());
+    EXPECT_EQ(prompts->recorded()[0].dialog.FileName, QString());
+    EXPECT_TRUE(prompts->recorded().last().text.contains(QStringLiteral("\"1234567890123456\"")))
+        << prompts->recorded().last().text.toStdString();
+    EXPECT_EQ(snapshot({folder.path()}), before);
+    EXPECT_EQ(program.CommonDialog3.FileName, path);
+}
+
 // Save As posts the whole value as a new invoice, also for a transaction posted before, and
 // asks about a path outside the transactions folder.
 TEST_F(Saving, SaveAsPostsTheWholeValueUnderTheNextNumber)

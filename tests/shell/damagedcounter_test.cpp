@@ -1,0 +1,126 @@
+// The invoice counter of a single machine damaged in its settings file, through the real
+// starts and shut-downs of the program: the start tells it, no posting counts on from it, and
+// no close writes 0 in its place, which would number the next invoice 1 again.
+
+#include "datafiles/linefilereader.h"
+#include "datafiles/linefilewriter.h"
+#include "datafiles/scramble.h"
+#include "datafiles/transactionheaderfile.h"
+#include "postingfiles.h"
+#include "posting/transactionposting.h"
+#include "settingsfixture.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace shelltest;
+using platform::Answer;
+
+namespace {
+
+constexpr int InvoiceNumberLine = 48;
+
+class DamagedCounterTest : public SettingsTest {
+protected:
+    QString transactions() { return datafiles::DataRoot(store()) + QStringLiteral("Transactions/"); }
+    QString bank() { return datafiles::DataRoot(store()) + QStringLiteral("Contacts/Bank.QVC"); }
+
+    // One unit from the own company to Ana, saved as a new transaction under `name` (the
+    // name proposed when none is given).
+    posting::TransactionResult postInvoice(const QString& name = QString())
+    {
+        datafiles::TransactionHeader h;
+        h.Value.Caption = QStringLiteral("1");
+        h.FromMyCompany = {store().CompanyName.value(), true};
+        h.ToMyCompany = {store().CompanyName.value(), false};
+        h.tocompany = {bank(), true};
+        h.tocontact = {QStringLiteral("Ana"), true};
+        h.tocompanyiselected.Caption = QStringLiteral("1");
+        posting::TransactionPosting posting(store());
+        posting.reloadSharedValues();
+        const QString path = transactions() + (name.isEmpty() ? posting.nextFileName() : name);
+        return posting.post({posting::SaveKind::SaveAs, h, path, postingtest::lineItemBytes(path)});
+    }
+    QString invoiceNumberOf(const QString& name)
+    {
+        datafiles::TransactionHeader h;
+        (void)datafiles::LoadTransactionHeader(transactions() + name + QStringLiteral("H"), h);
+        return h.TransactionNumber.Caption;
+    }
+    // The settings file with one line changed behind the program's back (scrambled, as stored).
+    static void setSettingsLine(int n, const QString& text)
+    {
+        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(),
+                                                             datafiles::LineFileReader::numberOnLine(2));
+        QStringList lines = reading.lines;
+        lines[n - 1] = text;
+        datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+        for (const QString& line : lines)
+            writer.add(line);
+        ASSERT_TRUE(writer.writeTo(datafiles::settingsFilePath()));
+    }
+    void closeAndStartAgain()
+    {
+        main().close();
+        ASSERT_TRUE(program->ended());
+        program.reset();
+        startProgram();
+        waitForProbe();
+        takeFoldersForShares(store());
+    }
+};
+
+TEST_F(DamagedCounterTest, ACloseKeepsTheDamagedLineAndNoInvoiceNumberIsGivenTwice)
+{
+    startWithCompany();
+    ASSERT_TRUE(postingtest::writeCompanyFile(bank(), {{QStringLiteral("Ana"), QStringLiteral("0")}}));
+    for (const char* name : {"1.QVT", "2.QVT", "3.QVT"}) {
+        const posting::TransactionResult posted = postInvoice();
+        ASSERT_EQ(posted.outcome, posting::Outcome::Posted) << posted.notice.text.toStdString();
+        EXPECT_EQ(posted.FileName, transactions() + name);
+    }
+    main().close();
+    ASSERT_EQ(settingsLine(InvoiceNumberLine), "3");
+
+    setSettingsLine(InvoiceNumberLine, QStringLiteral("12a"));
+    const QByteArray damaged = settingsBytes();
+    program.reset();
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    startProgram();
+    waitForProbe();
+    takeFoldersForShares(store());
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].contains("line 48 (InvoiceNumber) holds \"12a\"")) << prompts->texts()[0].toStdString();
+
+    // The posting is refused, proposing no number; nothing is written.
+    posting::TransactionPosting proposing(store());
+    proposing.reloadSharedValues();
+    EXPECT_EQ(proposing.nextFileName(), "");
+    const posting::TransactionResult refused = postInvoice(QStringLiteral("New.QVT"));
+    EXPECT_NE(refused.outcome, posting::Outcome::Posted);
+    EXPECT_TRUE(refused.notice.text.contains("line 48 of the settings file")) << refused.notice.text.toStdString();
+    EXPECT_FALSE(QFile::exists(transactions() + "New.QVT"));
+
+    // The close writes the file as it was found, so the next start tells the same damage again
+    // (the start tells it of any file holding it) and the posting is still refused.
+    closeAndStartAgain();
+    EXPECT_EQ(settingsLine(InvoiceNumberLine), "12a");
+    EXPECT_EQ(settingsBytes(), damaged);
+    EXPECT_NE(postInvoice(QStringLiteral("New.QVT")).outcome, posting::Outcome::Posted);
+
+    // Once the user enters the counter in the settings window, invoices go on from it.
+    showSettingsOn(shell::frmBalance::BalanceTab);
+    EXPECT_EQ(settings().InvoiceNumber->placeholderText(), "damaged (\"12a\")");
+    settings().InvoiceNumber->setFocus();
+    QTest::keyClicks(settings().InvoiceNumber, QStringLiteral("3"));
+    const posting::TransactionResult fourth = postInvoice();
+    ASSERT_EQ(fourth.outcome, posting::Outcome::Posted) << fourth.notice.text.toStdString();
+    EXPECT_EQ(fourth.FileName, transactions() + "4.QVT");
+    for (const char* name : {"1.QVT", "2.QVT", "3.QVT", "4.QVT"})
+        EXPECT_EQ(invoiceNumberOf(QString::fromLatin1(name)), QString::fromLatin1(name).chopped(4));
+    main().close();
+    EXPECT_EQ(settingsLine(InvoiceNumberLine), "4");
+}
+
+} // namespace
