@@ -266,6 +266,17 @@ std::function<bool(const QString&)> holding(const QByteArray& bytes)
     };
 }
 
+// Whether a journal taken aside in the folder (posting.taken-<hex>.jnl) passes the look.
+bool isTakenAsideHolding(const QString& folder, const std::function<bool(const QString&)>& isTheOne)
+{
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
+        const QFileInfo file = it.nextFileInfo();
+        if (isTakenJournalName(file.fileName()) && isTheOne(file.filePath()))
+            return true;
+    }
+    return false;
+}
+
 // The same, for the journal that still holds `bytes`.
 bool takeJournal(const QString& journal, const QByteArray& bytes, const QString& taken)
 {
@@ -767,9 +778,10 @@ std::optional<std::vector<JournalEntry>> PostingJournal::decode(const QString& f
 
 platform::FileResult PostingJournal::publish(const QString& folder, const std::vector<JournalEntry>& entries,
                                              const std::function<platform::FileResult()>& beforeVisible,
-                                             QByteArray& written)
+                                             QByteArray& written, bool& shown)
 {
     written = encode(folder, entries);
+    shown = false;
     const QString journal = path(folder);
     bool allowed = false;
     const auto lastCheck = [&]() -> platform::FileResult {
@@ -782,19 +794,92 @@ platform::FileResult PostingJournal::publish(const QString& folder, const std::v
     const platform::FileResult made = platform::createExclusive(journal, written, {0666, lastCheck});
     if (!made && allowed && QFileInfo::exists(journal))
         return {false, QStringLiteral("The journal of another posting, \"%1\", stands in the way.").arg(journal)};
+    if (!made)
+        return made;
+    shown = true;
+    reachMoment(WriteMoment::JournalShown);
     // The journal is made by its path, which a link put in the folder's place at that very
-    // moment would lead elsewhere: it is looked for where it belongs, through the share, and a
-    // posting whose journal is not there is not saved. Told as cut short instead, it would
-    // wait for a completion that never finds its journal.
-    if (made) {
-        QByteArray there;
-        if (readJournal(journal, there) != JournalRead::Read || there != written)
-            return {false, QStringLiteral("The journal \"%1\" could not be written: a symbolic link stands in its "
-                                          "path, and in a shared folder Quorvane follows none.").arg(journal)};
-    }
-    if (made)
-        platform::syncFolder(QFileInfo(journal).absolutePath());
+    // moment would lead elsewhere; and a holder that slept past its lease right after making
+    // it finds it completed or set aside by the lock's next holder. So it is looked for where
+    // it belongs, through the share, and a journal not found there is not taken for one that
+    // never showed: what became of it is for fateOf to find out.
+    QByteArray there;
+    if (readJournal(journal, there) != JournalRead::Read || there != written)
+        return {false, QStringLiteral("The journal \"%1\" was not found where it was made.").arg(journal)};
+    platform::syncFolder(QFileInfo(journal).absolutePath());
     return made;
+}
+
+PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::vector<JournalEntry>& entries,
+                                            const QByteArray& written, const std::function<bool()>& stillHeld)
+{
+    using Kind = Fate::Kind;
+    const QString journal = path(folder);
+    const auto holdsIt = holding(written);
+    // Looked for in the order a holder moves a journal: from its name to a name taken aside
+    // (to remove it once completed, or to set it aside), and on to a name set aside; and at
+    // its name once more, where a holder that took it aside to look at it puts it back.
+    const Fate pending{Kind::Pending, QStringLiteral("The posting lock was lost while it was saved; its journal "
+                                                     "\"%1\" is left to the posting that took the lock over.")
+                                          .arg(journal)};
+    if (holdsIt(journal) || isTakenAsideHolding(folder, holdsIt))
+        return pending;
+    QString aside;
+    for (const char* why : {"damaged", "stale"})
+        if (const QString there = setAsidePath(journal, why); aside.isEmpty() && holdsIt(there))
+            aside = there;
+    if (holdsIt(journal))
+        return pending;
+
+    const platform::ConfinedFolder share(rootOf(folder));
+    platform::FileHandle lockFolder;
+    QByteArray leaf;
+    if (const int error = share.openParent(share.relativeName(journal), lockFolder, leaf); error != 0) {
+        // No completion follows a link: while the lock is still this posting's, nobody has
+        // completed what lies behind it, and nobody will.
+        if ((error == ELOOP || error == EXDEV) && stillHeld())
+            return {Kind::NotThere, QStringLiteral("The journal \"%1\" could not be written: a symbolic link stands "
+                                                   "in its path, and in a shared folder Quorvane follows none.")
+                                        .arg(journal)};
+        return {Kind::Unknown, QStringLiteral("Its journal \"%1\" was made, but the shared folder \"%2\" could not "
+                                              "be reached afterwards to see it completed.")
+                                   .arg(journal, rootOf(folder))};
+    }
+
+    // What the files below the share hold: a file renamed into place holds its new content
+    // and has no replacement beside it; one untouched still holds what the posting found,
+    // with its replacement beside it. This installation's own files are renamed by nobody
+    // else.
+    const JournalFiles files(folder);
+    std::size_t below = 0, renamed = 0, untouched = 0;
+    bool unreadable = false;
+    for (const JournalEntry& entry : entries) {
+        if (!entry.computer.isEmpty())
+            continue;
+        ++below;
+        const JournalFiles::Digest now = files.digestOf(entry);
+        const JournalFiles::Digest replacement = files.replacementDigestOf(entry);
+        if (!now.digest || !replacement.digest)
+            unreadable = true;
+        else if (*now.digest == entry.after && replacement.digest->isEmpty())
+            ++renamed;
+        else if (*now.digest == entry.before && *replacement.digest == entry.after)
+            ++untouched;
+    }
+    if (!aside.isEmpty() && renamed == 0 && !unreadable)
+        return {Kind::SetAside, QStringLiteral("The posting lock was lost while it was saved: the posting that took it "
+                                               "over set its journal aside as \"%1\", and nothing of it was written.")
+                                    .arg(aside)};
+    // A journal leaves its name for good only once it is completed whole (or set aside, seen
+    // above): any file renamed into place, with the journal gone, tells a completion; the
+    // others may have moved on with later postings since.
+    if (aside.isEmpty() && renamed > 0)
+        return {Kind::Completed, QString()};
+    if (aside.isEmpty() && !unreadable && untouched == below)
+        return {Kind::NotThere, QStringLiteral("The journal \"%1\" was not found where it was made, and no posting "
+                                               "completed it: nothing of it was written.").arg(journal)};
+    return {Kind::Unknown, QStringLiteral("Its journal \"%1\" was made, but what became of it could not be found out "
+                                          "from the files it names.").arg(journal)};
 }
 
 platform::FileResult PostingJournal::write(const QString& folder, const std::vector<JournalEntry>& entries,
@@ -900,6 +985,23 @@ PendingPosting CompletePendingPosting(const QString& folder)
         return PostingJournal::exists(folder) ? failed(lock.error()) : PendingPosting{};
     }
     return completeUnderLock(folder, [&lock] { return lock.stillHeld(); });
+}
+
+PendingPosting completeOwnJournal(const QString& folder)
+{
+    datafiles::PostingLock lock(folder);
+    lock.setCompletes(false);
+    switch (lock.acquire()) {
+    case datafiles::PostingLock::Status::Held:
+    case datafiles::PostingLock::Status::Unfinished:
+        break;
+    case datafiles::PostingLock::Status::Busy:
+        return {PendingPosting::State::Busy,
+                QStringLiteral("%1 is posting into \"%2\" right now.").arg(lock.holder().describe(), folder)};
+    case datafiles::PostingLock::Status::Failed:
+        return failed(lock.error());
+    }
+    return completeJournal(folder, PostingJournal::ownPath(folder), [&lock] { return lock.stillHeld(); });
 }
 
 int removeDeadReplacements(const QString& folder, const QStringList& otherFolders)
