@@ -146,6 +146,14 @@ QString journalOf(const QString& folder, const QString& installation)
                                         .left(12))));
 }
 
+// Whether anything stands at the name, looked at as it stands: a journal that is a link, to
+// nothing or elsewhere, is there to be set aside, not taken for none.
+bool standsAt(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 bool isJournalName(const QString& name)
 {
     return name.startsWith(QLatin1String("posting.")) && name.endsWith(QLatin1String(".jnl"));
@@ -172,6 +180,28 @@ QByteArray sealed(const JournalEntry& entry)
     appendBytes(out, entry.after);
     appendText(out, entry.computer);
     return out;
+}
+
+// Names the first few files of a list and counts the rest ("a, b, c and 509 more"): a journal
+// may name hundreds, and a message box is no place for all of them.
+QString someOf(const QStringList& files, bool quoted)
+{
+    constexpr qsizetype Named = 3;
+    QStringList named = files.mid(0, Named);
+    if (quoted)
+        for (QString& file : named)
+            file = QLatin1Char('"') + file + QLatin1Char('"');
+    QString text = named.join(QStringLiteral(", "));
+    if (files.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(files.size() - Named);
+    return text;
+}
+
+// A path for a message, its middle left out when it is longer than a message box shows.
+QString shortened(const QString& path)
+{
+    constexpr qsizetype Longest = 160;
+    return path.size() <= Longest ? path : path.left(Longest / 2) + QStringLiteral("...") + path.right(Longest / 2);
 }
 
 PendingPosting failed(const QString& error)
@@ -344,7 +374,7 @@ PendingPosting stale(const QString& folder, const QString& journal, const QByteA
     return {PendingPosting::State::Stale,
             QStringLiteral("A posting that was cut short was not completed, because the files it was written "
                            "for have changed since (%1): another posting was saved after it. Nothing of it was "
-                           "written. Its journal was set aside as \"%2\".").arg(files.join(QStringLiteral(", ")), aside)};
+                           "written. Its journal was set aside as \"%2\".").arg(someOf(files, false), aside)};
 }
 
 
@@ -389,6 +419,13 @@ Survey survey(const QString& folder, const std::vector<JournalEntry>& entries, c
         for (const JournalFiles::Digest& read : {found, newContent}) {
             if (read.digest)
                 continue;
+            // A name the file system refuses as too long never opens: not a passing failure,
+            // which would be tried again before every posting and refuse them all.
+            if (read.error == ENAMETOOLONG) {
+                s.problem = QStringLiteral("its journal names \"%1\", whose name (or its new content's) is longer "
+                                           "than the file system takes.").arg(shortened(entry.path));
+                return s;
+            }
             s.unreadable = !read.linked();
             s.problem = read.linked() ? notInside(root, entry, read) : read.message;
             return s;
@@ -514,8 +551,8 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     if (!found.moved.isEmpty())
         return stale(folder, journal, bytes, found.moved);
     if (!found.lost.isEmpty())
-        return damaged(folder, journal, bytes, QStringLiteral("the new content of %1 is missing.")
-                                    .arg(QLatin1Char('"') + found.lost.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
+        return damaged(folder, journal, bytes,
+                       QStringLiteral("the new content of %1 is missing.").arg(someOf(found.lost, true)));
 
     WriteSteps steps;
     const PendingPosting done = renameLeft(folder, found.toRename, steps, stillHeld, files);
@@ -546,9 +583,9 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     if (!unvouched.isEmpty())
         return {PendingPosting::State::Damaged,
                 QStringLiteral("A posting that was cut short was not completed on this computer: its changes to "
-                               "\"%1\" were sealed with this installation's key \"%2\", which %3. They were not "
+                               "%1 were sealed with this installation's key \"%2\", which %3. They were not "
                                "applied; they are kept in the journal \"%4\" until that key is back.")
-                    .arg(unvouched.join(QStringLiteral("\", \"")), InstallationKey::path(),
+                    .arg(someOf(unvouched, true), InstallationKey::path(),
                          InstallationKey::read() ? QStringLiteral("has been replaced since")
                                                  : QStringLiteral("cannot be read now"),
                          parked)};
@@ -628,7 +665,7 @@ QString PostingJournal::path(const QString& folder)
 
 bool PostingJournal::exists(const QString& folder)
 {
-    return QFileInfo::exists(path(folder));
+    return standsAt(path(folder));
 }
 
 QString PostingJournal::ownPath(const QString& folder)
@@ -1024,9 +1061,8 @@ int removeDeadReplacements(const QString& folder, const QStringList& otherFolder
 
 bool hasPostingLeftovers(const QString& folder)
 {
-    for (const QString& path : {inFolder(folder, datafiles::PostingLock::fileName()), PostingJournal::path(folder)})
-        if (QFileInfo::exists(path))
-            return true;
+    if (QFileInfo::exists(inFolder(folder, datafiles::PostingLock::fileName())) || PostingJournal::exists(folder))
+        return true;
     // This installation's own journal is named after it, which takes a while to find out:
     // the name is worked out only when the folder holds journals of that kind at all.
     QStringList journals;

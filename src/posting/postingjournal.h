@@ -63,6 +63,7 @@ public:
     static QString localFolder();
     // "posting.jnl" in the folder of the posting lock.
     static QString path(const QString& folder = localFolder());
+    // Whether anything stands at that name, looked at as it stands: a link to nothing counts.
     static bool exists(const QString& folder = localFolder());
     // This installation's own journal of files only it can reach, in that folder.
     static QString ownPath(const QString& folder);

@@ -175,6 +175,35 @@ TEST_F(PostingJournalTest, LeftoversAreWhatACompletionAtTheStartWouldActOn)
     EXPECT_FALSE(hasPostingLeftovers(folder()));
 }
 
+// A journal that is a link to nothing is looked at as it stands, not where it leads: the
+// start sees it and sets it aside as damaged, so the first posting is not refused over it.
+TEST_F(PostingJournalTest, AJournalThatIsALinkToNothingIsSeenAndSetAsideAtTheStart)
+{
+    for (const QString& journal : {PostingJournal::path(), PostingJournal::ownPath(folder())}) {
+        SCOPED_TRACE(journal.toStdString());
+        ASSERT_TRUE(QFile::link(program.filePath("nowhere"), journal));
+        EXPECT_TRUE(hasPostingLeftovers(folder()));
+        if (journal == PostingJournal::path())
+            EXPECT_TRUE(PostingJournal::exists());
+
+        const PendingPosting pending = CompletePendingPosting();
+        EXPECT_EQ(pending.state, PendingPosting::State::Damaged) << pending.message.toStdString();
+        EXPECT_TRUE(pending.message.contains(journal)) << pending.message.toStdString();
+        EXPECT_TRUE(QFileInfo(journal + ".damaged").isSymLink());
+        EXPECT_FALSE(QFileInfo(journal).isSymLink());
+        EXPECT_FALSE(hasPostingLeftovers(folder()));
+    }
+
+    const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
+    auto h = header(QStringLiteral("5"));
+    fromOwnCompany(h);
+    toContact(h, bank, 1, QStringLiteral("Ana"));
+    TransactionPosting posting(store);
+    const QString path = transactionsFolder() + "42.QVT";
+    const TransactionResult posted = posting.post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+    EXPECT_EQ(posted.outcome, Outcome::Posted) << posted.notice.text.toStdString();
+}
+
 // A journal that cannot be completed blocks every further posting until it can; a posting
 // never reads files that an earlier one left half written.
 TEST_F(PostingJournalTest, AnUnfinishedPostingIsCompletedBeforeTheNextOne)
