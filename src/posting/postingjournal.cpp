@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -562,11 +563,17 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     QString parked;
     for (const auto& [computer, left] : others) {
         const QString theirs = journalOf(folder, computer);
-        std::vector<JournalEntry> kept = left;
+        std::vector<JournalEntry> kept;
         QByteArray earlier;
         if (readJournal(theirs, earlier) == JournalRead::Read)
             if (const auto before = PostingJournal::decode(folder, earlier))
-                kept.insert(kept.begin(), before->begin(), before->end());
+                kept = *before;
+        // A completion cut short after handing these on hands them on again: each is kept
+        // once, or that installation's completion would find the second one's replacement
+        // gone and fail over it.
+        for (const JournalEntry& entry : left)
+            if (std::find(kept.begin(), kept.end(), entry) == kept.end())
+                kept.push_back(entry);
         if (auto written = writeFenced(theirs, PostingJournal::encode(folder, kept), folder, steps, stillHeld); !written)
             return failed(written.error);
         for (const JournalEntry& entry : left)

@@ -204,6 +204,43 @@ TEST_F(PostingJournalTest, AJournalThatIsALinkToNothingIsSeenAndSetAsideAtTheSta
     EXPECT_EQ(posted.outcome, Outcome::Posted) << posted.notice.text.toStdString();
 }
 
+// A journal lies under a name taken aside ("posting.taken-<hex>.jnl") when its holder was
+// stopped for good while it looked at it there: on its way to removal once completed, or, when
+// another holder took the name meanwhile, half written. Whoever takes the lock next completes
+// it; passed over, its posting would stay half written for good.
+TEST_F(PostingJournalTest, AJournalLeftUnderANameTakenAsideIsCompleted)
+{
+    const QString one = contactsFolder() + "one.QVC";
+    const QString two = contactsFolder() + "two.QVC";
+    const QString taken = folder() + "posting.taken-1a2b3c.jnl";
+    const auto replacementOf = [](const QString& file) {
+        const QStringList found = QDir(QFileInfo(file).absolutePath())
+                                      .entryList({"." + QFileInfo(file).fileName() + ".~p*"}, QDir::Files | QDir::Hidden);
+        return found.isEmpty() ? QString() : QFileInfo(file).absolutePath() + "/" + found.first();
+    };
+    for (const int written : {2, 1}) {
+        SCOPED_TRACE(written);
+        for (const auto& [file, bytes] : {std::pair{one, QByteArray("old one")}, std::pair{two, QByteArray("old two")}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        ASSERT_TRUE(PostingJournal::stage(folder(), {{one, "new one"}, {two, "new two"}}));
+        for (const QString& file : QStringList{one, two}.mid(0, written))
+            ASSERT_EQ(std::rename(QFile::encodeName(replacementOf(file)).constData(), QFile::encodeName(file).constData()),
+                      0);
+        ASSERT_TRUE(QFile::rename(PostingJournal::path(), taken));
+        EXPECT_TRUE(hasPostingLeftovers(folder()));
+
+        const PendingPosting pending = CompletePendingPosting();
+        EXPECT_EQ(pending.state, PendingPosting::State::Completed) << pending.message.toStdString();
+        EXPECT_EQ(contentOf(one), "new one");
+        EXPECT_EQ(contentOf(two), "new two");
+        EXPECT_FALSE(QFile::exists(taken));
+        EXPECT_FALSE(hasPostingLeftovers(folder()));
+    }
+}
+
 // A journal that cannot be completed blocks every further posting until it can; a posting
 // never reads files that an earlier one left half written.
 TEST_F(PostingJournalTest, AnUnfinishedPostingIsCompletedBeforeTheNextOne)
