@@ -863,9 +863,8 @@ PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::ve
     // Looked for in the order a holder moves a journal: from its name to a name taken aside
     // (to remove it once completed, or to set it aside), and on to a name set aside; and at
     // its name once more, where a holder that took it aside to look at it puts it back.
-    const Fate pending{Kind::Pending, QStringLiteral("The posting lock was lost while it was saved; its journal "
-                                                     "\"%1\" is left to the posting that took the lock over.")
-                                          .arg(journal)};
+    const Fate pending{Kind::Pending,
+                       QStringLiteral("Its journal \"%1\" could not be confirmed once it was made.").arg(journal)};
     if (holdsIt(journal) || isTakenAsideHolding(folder, holdsIt))
         return pending;
     QString aside;

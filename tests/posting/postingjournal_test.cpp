@@ -515,7 +515,7 @@ TEST_F(PostingJournalTest, WhatBecameOfAJournalOnceShownIsToldByWhereItLiesAndWh
         Kind kind;
         const char* told; // a part of the sentence
     } cases[] = {
-        {"it stands at its name", [] {}, false, Kind::Pending, "left to the posting that took the lock over"},
+        {"it stands at its name", [] {}, false, Kind::Pending, "could not be confirmed"},
         {"a holder took it aside to look at it",
          [&] { ASSERT_TRUE(QFile::rename(journal, share + "posting.taken-1a2b.jnl")); }, false, Kind::Pending, ""},
         {"set aside as damaged, nothing written", [&] { journalTo(".damaged"); }, false, Kind::SetAside,
