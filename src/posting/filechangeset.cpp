@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace posting {
 
@@ -23,6 +25,54 @@ void removeAll(const std::vector<JournalEntry>& entries, const JournalFiles& fil
 {
     for (const JournalEntry& entry : entries)
         files.removeReplacement(entry.path, entry.replacement);
+}
+
+// Another computer completed the posting in the share and handed this installation's own
+// files on to its own journal there: they are brought up to the posting now, so that this
+// computer holds what the share holds.
+FileChangeSet::Result completedByAnother(const QString& folder, const std::vector<JournalEntry>& entries)
+{
+    std::vector<JournalEntry> own;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(own),
+                 [](const JournalEntry& entry) { return !entry.computer.isEmpty(); });
+    if (own.empty())
+        return {FileChangeSet::Outcome::Written, QString()};
+    const PendingPosting done = completeOwnJournal(folder);
+    const JournalFiles files(folder);
+    QStringList waiting;
+    for (const JournalEntry& entry : own)
+        if (const JournalFiles::Digest now = files.digestOf(entry); !now.digest || *now.digest != entry.after)
+            waiting << entry.path;
+    if (waiting.isEmpty())
+        return {FileChangeSet::Outcome::Written, QString()};
+    return {FileChangeSet::Outcome::Deferred,
+            QStringLiteral("Another posting completed it in the shared folder, but this computer's own file \"%1\" "
+                           "could not be brought up to it yet. %2")
+                .arg(waiting.join(QStringLiteral("\", \"")), done.message)
+                .trimmed()};
+}
+
+// A posting whose journal showed, and that cannot finish it itself (`failure` says why, when
+// known), removes nothing the journal names: whoever holds the lock may be completing it. It
+// is told what became of the journal, and "not saved" only when nothing of it is written.
+FileChangeSet::Result afterShown(const QString& folder, const std::vector<JournalEntry>& entries,
+                                 const QByteArray& journal, const std::function<bool()>& stillHeld,
+                                 const QString& failure)
+{
+    using Kind = PostingJournal::Fate::Kind;
+    const PostingJournal::Fate fate = PostingJournal::fateOf(folder, entries, journal, stillHeld);
+    switch (fate.kind) {
+    case Kind::Completed:
+        return completedByAnother(folder, entries);
+    case Kind::SetAside:
+    case Kind::NotThere:
+        return {FileChangeSet::Outcome::PutBack, fate.why};
+    case Kind::Pending:
+        return {FileChangeSet::Outcome::Deferred, failure.isEmpty() ? fate.why : failure};
+    case Kind::Unknown:
+        break;
+    }
+    return {FileChangeSet::Outcome::Deferred, fate.why};
 }
 
 } // namespace
@@ -83,6 +133,7 @@ FileChangeSet::Result FileChangeSet::commit(const QString& folder, const std::fu
     const QString journalPath = PostingJournal::path(folder);
     platform::FileResult journal = notWritten(journalPath);
     QByteArray journalBytes;
+    bool shown = false;
     if (!stillHeld())
         journal = lockLostWhileWriting(folder);
     else if (steps.next())
@@ -93,7 +144,9 @@ FileChangeSet::Result FileChangeSet::commit(const QString& folder, const std::fu
             if (!steps.next())
                 return notWritten(journalPath);
             return stillHeld() ? platform::FileResult{true, QString()} : lockLostWhileWriting(folder);
-        }, journalBytes);
+        }, journalBytes, shown);
+    if (!journal && shown)
+        return afterShown(folder, entries, journalBytes, stillHeld, QString());
     if (!journal) {
         removeAll(entries, files);
         return {Outcome::PutBack, journal.error};
@@ -106,7 +159,7 @@ FileChangeSet::Result FileChangeSet::commit(const QString& folder, const std::fu
         else if (steps.next())
             renamed = files.rename(entry);
         if (!renamed)
-            return {Outcome::Deferred, renamed.error};
+            return afterShown(folder, entries, journalBytes, stillHeld, renamed.error);
     }
     files.flushFolders();
 

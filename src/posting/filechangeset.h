@@ -2,9 +2,11 @@
 // The files one posting changes, with their new contents, written as one change under the
 // posting lock: first each file's replacement beside it, then the journal naming them, then
 // the renames of the replacements over the files, then the journal is removed. A failure
-// before the journal is whole leaves every file as it was (the replacements are removed); a
+// before the journal shows leaves every file as it was (the replacements are removed); a
 // rename that fails leaves the journal, and the posting is completed by whoever takes the
-// lock next (CompletePendingPosting).
+// lock next (CompletePendingPosting). Once the journal has shown, nothing it names is removed:
+// a posting that lost the lock by then finds out what the lock's next holder did with it
+// (completed it, set it aside, or left it to be completed) and tells that.
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +21,8 @@ public:
         Written,   // every file holds its new content
         PutBack,   // nothing was changed: every file is as it was before
         Deferred,  // a rename failed after the journal was whole; the journal stays and the
-                   // posting is completed before the next posting or at the next start
+                   // posting is completed before the next posting or at the next start (or
+                   // it was, by the lock's next holder, as far as can be told now)
     };
     struct Result {
         Outcome outcome = Outcome::Written;

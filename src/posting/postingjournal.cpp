@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -146,6 +147,14 @@ QString journalOf(const QString& folder, const QString& installation)
                                         .left(12))));
 }
 
+// Whether anything stands at the name, looked at as it stands: a journal that is a link, to
+// nothing or elsewhere, is there to be set aside, not taken for none.
+bool standsAt(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 bool isJournalName(const QString& name)
 {
     return name.startsWith(QLatin1String("posting.")) && name.endsWith(QLatin1String(".jnl"));
@@ -172,6 +181,28 @@ QByteArray sealed(const JournalEntry& entry)
     appendBytes(out, entry.after);
     appendText(out, entry.computer);
     return out;
+}
+
+// Names the first few files of a list and counts the rest ("a, b, c and 509 more"): a journal
+// may name hundreds, and a message box is no place for all of them.
+QString someOf(const QStringList& files, bool quoted)
+{
+    constexpr qsizetype Named = 3;
+    QStringList named = files.mid(0, Named);
+    if (quoted)
+        for (QString& file : named)
+            file = QLatin1Char('"') + file + QLatin1Char('"');
+    QString text = named.join(QStringLiteral(", "));
+    if (files.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(files.size() - Named);
+    return text;
+}
+
+// A path for a message, its middle left out when it is longer than a message box shows.
+QString shortened(const QString& path)
+{
+    constexpr qsizetype Longest = 160;
+    return path.size() <= Longest ? path : path.left(Longest / 2) + QStringLiteral("...") + path.right(Longest / 2);
 }
 
 PendingPosting failed(const QString& error)
@@ -266,6 +297,17 @@ std::function<bool(const QString&)> holding(const QByteArray& bytes)
     };
 }
 
+// Whether a journal taken aside in the folder (posting.taken-<hex>.jnl) passes the look.
+bool isTakenAsideHolding(const QString& folder, const std::function<bool(const QString&)>& isTheOne)
+{
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
+        const QFileInfo file = it.nextFileInfo();
+        if (isTakenJournalName(file.fileName()) && isTheOne(file.filePath()))
+            return true;
+    }
+    return false;
+}
+
 // The same, for the journal that still holds `bytes`.
 bool takeJournal(const QString& journal, const QByteArray& bytes, const QString& taken)
 {
@@ -333,7 +375,7 @@ PendingPosting stale(const QString& folder, const QString& journal, const QByteA
     return {PendingPosting::State::Stale,
             QStringLiteral("A posting that was cut short was not completed, because the files it was written "
                            "for have changed since (%1): another posting was saved after it. Nothing of it was "
-                           "written. Its journal was set aside as \"%2\".").arg(files.join(QStringLiteral(", ")), aside)};
+                           "written. Its journal was set aside as \"%2\".").arg(someOf(files, false), aside)};
 }
 
 
@@ -378,6 +420,13 @@ Survey survey(const QString& folder, const std::vector<JournalEntry>& entries, c
         for (const JournalFiles::Digest& read : {found, newContent}) {
             if (read.digest)
                 continue;
+            // A name the file system refuses as too long never opens: not a passing failure,
+            // which would be tried again before every posting and refuse them all.
+            if (read.error == ENAMETOOLONG) {
+                s.problem = QStringLiteral("its journal names \"%1\", whose name (or its new content's) is longer "
+                                           "than the file system takes.").arg(shortened(entry.path));
+                return s;
+            }
             s.unreadable = !read.linked();
             s.problem = read.linked() ? notInside(root, entry, read) : read.message;
             return s;
@@ -503,8 +552,8 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     if (!found.moved.isEmpty())
         return stale(folder, journal, bytes, found.moved);
     if (!found.lost.isEmpty())
-        return damaged(folder, journal, bytes, QStringLiteral("the new content of %1 is missing.")
-                                    .arg(QLatin1Char('"') + found.lost.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
+        return damaged(folder, journal, bytes,
+                       QStringLiteral("the new content of %1 is missing.").arg(someOf(found.lost, true)));
 
     WriteSteps steps;
     const PendingPosting done = renameLeft(folder, found.toRename, steps, stillHeld, files);
@@ -514,11 +563,17 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     QString parked;
     for (const auto& [computer, left] : others) {
         const QString theirs = journalOf(folder, computer);
-        std::vector<JournalEntry> kept = left;
+        std::vector<JournalEntry> kept;
         QByteArray earlier;
         if (readJournal(theirs, earlier) == JournalRead::Read)
             if (const auto before = PostingJournal::decode(folder, earlier))
-                kept.insert(kept.begin(), before->begin(), before->end());
+                kept = *before;
+        // A completion cut short after handing these on hands them on again: each is kept
+        // once, or that installation's completion would find the second one's replacement
+        // gone and fail over it.
+        for (const JournalEntry& entry : left)
+            if (std::find(kept.begin(), kept.end(), entry) == kept.end())
+                kept.push_back(entry);
         if (auto written = writeFenced(theirs, PostingJournal::encode(folder, kept), folder, steps, stillHeld); !written)
             return failed(written.error);
         for (const JournalEntry& entry : left)
@@ -535,9 +590,9 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     if (!unvouched.isEmpty())
         return {PendingPosting::State::Damaged,
                 QStringLiteral("A posting that was cut short was not completed on this computer: its changes to "
-                               "\"%1\" were sealed with this installation's key \"%2\", which %3. They were not "
+                               "%1 were sealed with this installation's key \"%2\", which %3. They were not "
                                "applied; they are kept in the journal \"%4\" until that key is back.")
-                    .arg(unvouched.join(QStringLiteral("\", \"")), InstallationKey::path(),
+                    .arg(someOf(unvouched, true), InstallationKey::path(),
                          InstallationKey::read() ? QStringLiteral("has been replaced since")
                                                  : QStringLiteral("cannot be read now"),
                          parked)};
@@ -617,7 +672,7 @@ QString PostingJournal::path(const QString& folder)
 
 bool PostingJournal::exists(const QString& folder)
 {
-    return QFileInfo::exists(path(folder));
+    return standsAt(path(folder));
 }
 
 QString PostingJournal::ownPath(const QString& folder)
@@ -767,9 +822,10 @@ std::optional<std::vector<JournalEntry>> PostingJournal::decode(const QString& f
 
 platform::FileResult PostingJournal::publish(const QString& folder, const std::vector<JournalEntry>& entries,
                                              const std::function<platform::FileResult()>& beforeVisible,
-                                             QByteArray& written)
+                                             QByteArray& written, bool& shown)
 {
     written = encode(folder, entries);
+    shown = false;
     const QString journal = path(folder);
     bool allowed = false;
     const auto lastCheck = [&]() -> platform::FileResult {
@@ -782,19 +838,91 @@ platform::FileResult PostingJournal::publish(const QString& folder, const std::v
     const platform::FileResult made = platform::createExclusive(journal, written, {0666, lastCheck});
     if (!made && allowed && QFileInfo::exists(journal))
         return {false, QStringLiteral("The journal of another posting, \"%1\", stands in the way.").arg(journal)};
+    if (!made)
+        return made;
+    shown = true;
+    reachMoment(WriteMoment::JournalShown);
     // The journal is made by its path, which a link put in the folder's place at that very
-    // moment would lead elsewhere: it is looked for where it belongs, through the share, and a
-    // posting whose journal is not there is not saved. Told as cut short instead, it would
-    // wait for a completion that never finds its journal.
-    if (made) {
-        QByteArray there;
-        if (readJournal(journal, there) != JournalRead::Read || there != written)
-            return {false, QStringLiteral("The journal \"%1\" could not be written: a symbolic link stands in its "
-                                          "path, and in a shared folder Quorvane follows none.").arg(journal)};
-    }
-    if (made)
-        platform::syncFolder(QFileInfo(journal).absolutePath());
+    // moment would lead elsewhere; and a holder that slept past its lease right after making
+    // it finds it completed or set aside by the lock's next holder. So it is looked for where
+    // it belongs, through the share, and a journal not found there is not taken for one that
+    // never showed: what became of it is for fateOf to find out.
+    QByteArray there;
+    if (readJournal(journal, there) != JournalRead::Read || there != written)
+        return {false, QStringLiteral("The journal \"%1\" was not found where it was made.").arg(journal)};
+    platform::syncFolder(QFileInfo(journal).absolutePath());
     return made;
+}
+
+PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::vector<JournalEntry>& entries,
+                                            const QByteArray& written, const std::function<bool()>& stillHeld)
+{
+    using Kind = Fate::Kind;
+    const QString journal = path(folder);
+    const auto holdsIt = holding(written);
+    // Looked for in the order a holder moves a journal: from its name to a name taken aside
+    // (to remove it once completed, or to set it aside), and on to a name set aside; and at
+    // its name once more, where a holder that took it aside to look at it puts it back.
+    const Fate pending{Kind::Pending,
+                       QStringLiteral("Its journal \"%1\" could not be confirmed once it was made.").arg(journal)};
+    if (holdsIt(journal) || isTakenAsideHolding(folder, holdsIt))
+        return pending;
+    QString aside;
+    for (const char* why : {"damaged", "stale"})
+        if (const QString there = setAsidePath(journal, why); aside.isEmpty() && holdsIt(there))
+            aside = there;
+    if (holdsIt(journal))
+        return pending;
+
+    const platform::ConfinedFolder share(rootOf(folder));
+    platform::FileHandle lockFolder;
+    QByteArray leaf;
+    if (const int error = share.openParent(share.relativeName(journal), lockFolder, leaf); error != 0) {
+        // No completion follows a link: while the lock is still this posting's, nobody has
+        // completed what lies behind it, and nobody will.
+        if ((error == ELOOP || error == EXDEV) && stillHeld())
+            return {Kind::NotThere, QStringLiteral("The journal \"%1\" could not be written: a symbolic link stands "
+                                                   "in its path, and in a shared folder Quorvane follows none.")
+                                        .arg(journal)};
+        return {Kind::Unknown, QStringLiteral("Its journal \"%1\" was made, but the shared folder \"%2\" could not "
+                                              "be reached afterwards to see it completed.")
+                                   .arg(journal, rootOf(folder))};
+    }
+
+    // What the files below the share hold: a file renamed into place holds its new content
+    // and has no replacement beside it; one untouched still holds what the posting found,
+    // with its replacement beside it. This installation's own files are renamed by nobody
+    // else.
+    const JournalFiles files(folder);
+    std::size_t below = 0, renamed = 0, untouched = 0;
+    bool unreadable = false;
+    for (const JournalEntry& entry : entries) {
+        if (!entry.computer.isEmpty())
+            continue;
+        ++below;
+        const JournalFiles::Digest now = files.digestOf(entry);
+        const JournalFiles::Digest replacement = files.replacementDigestOf(entry);
+        if (!now.digest || !replacement.digest)
+            unreadable = true;
+        else if (*now.digest == entry.after && replacement.digest->isEmpty())
+            ++renamed;
+        else if (*now.digest == entry.before && *replacement.digest == entry.after)
+            ++untouched;
+    }
+    if (!aside.isEmpty() && renamed == 0 && !unreadable)
+        return {Kind::SetAside, QStringLiteral("The posting lock was lost while it was saved: the posting that took it "
+                                               "over set its journal aside as \"%1\", and nothing of it was written.")
+                                    .arg(aside)};
+    // A journal leaves its name for good only once it is completed whole (or set aside, seen
+    // above): any file renamed into place, with the journal gone, tells a completion; the
+    // others may have moved on with later postings since.
+    if (aside.isEmpty() && renamed > 0)
+        return {Kind::Completed, QString()};
+    if (aside.isEmpty() && !unreadable && untouched == below)
+        return {Kind::NotThere, QStringLiteral("The journal \"%1\" was not found where it was made, and no posting "
+                                               "completed it: nothing of it was written.").arg(journal)};
+    return {Kind::Unknown, QStringLiteral("Its journal \"%1\" was made, but what became of it could not be found out "
+                                          "from the files it names.").arg(journal)};
 }
 
 platform::FileResult PostingJournal::write(const QString& folder, const std::vector<JournalEntry>& entries,
@@ -902,6 +1030,23 @@ PendingPosting CompletePendingPosting(const QString& folder)
     return completeUnderLock(folder, [&lock] { return lock.stillHeld(); });
 }
 
+PendingPosting completeOwnJournal(const QString& folder)
+{
+    datafiles::PostingLock lock(folder);
+    lock.setCompletes(false);
+    switch (lock.acquire()) {
+    case datafiles::PostingLock::Status::Held:
+    case datafiles::PostingLock::Status::Unfinished:
+        break;
+    case datafiles::PostingLock::Status::Busy:
+        return {PendingPosting::State::Busy,
+                QStringLiteral("%1 is posting into \"%2\" right now.").arg(lock.holder().describe(), folder)};
+    case datafiles::PostingLock::Status::Failed:
+        return failed(lock.error());
+    }
+    return completeJournal(folder, PostingJournal::ownPath(folder), [&lock] { return lock.stillHeld(); });
+}
+
 int removeDeadReplacements(const QString& folder, const QStringList& otherFolders)
 {
     QSet<QString> named = namedReplacements(folder);
@@ -922,9 +1067,8 @@ int removeDeadReplacements(const QString& folder, const QStringList& otherFolder
 
 bool hasPostingLeftovers(const QString& folder)
 {
-    for (const QString& path : {inFolder(folder, datafiles::PostingLock::fileName()), PostingJournal::path(folder)})
-        if (QFileInfo::exists(path))
-            return true;
+    if (QFileInfo::exists(inFolder(folder, datafiles::PostingLock::fileName())) || PostingJournal::exists(folder))
+        return true;
     // This installation's own journal is named after it, which takes a while to find out:
     // the name is worked out only when the folder holds journals of that kind at all.
     QStringList journals;

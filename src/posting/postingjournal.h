@@ -17,7 +17,10 @@
 // A replacement that is missing while its file is still as found was lost: the journal is
 // damaged, never completed. The writer checks that it still holds the lock right before the
 // journal becomes visible, and a journal is only ever removed by a holder of the lock that
-// finds it still holding the bytes it wrote or completed.
+// finds it still holding the bytes it wrote or completed. Once a journal has shown, its writer
+// removes nothing it names: a writer that lost the lock by then finds out from where the
+// journal lies and what the files hold whether the lock's next holder completed it or set it
+// aside, and says so.
 //
 // A file below the shared folder is named relative to it, so that every computer finds it
 // under its own path to the share; such a name never climbs out of it, and such a file is
@@ -60,6 +63,7 @@ public:
     static QString localFolder();
     // "posting.jnl" in the folder of the posting lock.
     static QString path(const QString& folder = localFolder());
+    // Whether anything stands at that name, looked at as it stands: a link to nothing counts.
     static bool exists(const QString& folder = localFolder());
     // This installation's own journal of files only it can reach, in that folder.
     static QString ownPath(const QString& folder);
@@ -101,10 +105,32 @@ public:
     // Makes the journal of a posting visible, in one step that fails when a journal stands
     // there already: its bytes are written and flushed first, then `beforeVisible` is asked
     // (the holder's last check of its lock), then the name is made and the folder flushed.
-    // `written` gets the bytes, for the removal.
+    // `written` gets the bytes, for the removal. `shown` tells whether the name was made: from
+    // then on whoever holds the lock may complete the journal or set it aside, so a failure
+    // with `shown` set (the journal is not found holding its bytes where it was made) leaves
+    // the outcome to fateOf.
     [[nodiscard]] static platform::FileResult publish(const QString& folder, const std::vector<JournalEntry>& entries,
                                                       const std::function<platform::FileResult()>& beforeVisible,
-                                                      QByteArray& written);
+                                                      QByteArray& written, bool& shown);
+
+    // What became of a posting's journal that showed and that its writer no longer finds
+    // holding its bytes where it made it: its writer lost the lock meanwhile and the next
+    // holder dealt with it, or the share went out of reach, or a link stood in its way.
+    struct Fate {
+        enum class Kind {
+            Completed, // every file of it below the shared folder holds its new content, or did
+            Pending,   // it lies where a completion finds it: the next holder of the lock completes it
+            SetAside,  // the next holder set it aside, damaged or stale, and wrote nothing of it
+            NotThere,  // it never stood where a completion looks, and nothing of it was written
+            Unknown,   // what the files hold cannot be told now
+        };
+        Kind kind = Kind::Unknown;
+        QString why; // a sentence for the user, for all but Completed
+    };
+    // `entries` and `written` are the posting's; stillHeld tells whether its lock is still its
+    // own. Only looks.
+    static Fate fateOf(const QString& folder, const std::vector<JournalEntry>& entries, const QByteArray& written,
+                       const std::function<bool()>& stillHeld);
     // Writes a journal through the safe writer, flushed to the disk (the journals of other
     // installations, and tests).
     [[nodiscard]] static platform::FileResult write(const QString& folder, const std::vector<JournalEntry>& entries,
@@ -149,6 +175,12 @@ struct PendingPosting {
 // The completion itself, for a caller that holds the lock of the folder; stillHeld tells,
 // before each rename, whether it still does.
 [[nodiscard]] PendingPosting completeUnderLock(const QString& folder, const std::function<bool()>& stillHeld);
+
+// Completes, under the posting lock of the folder, this installation's own journal there (the
+// entries of its own files that another computer's completion handed on), and nothing else:
+// a posting whose journal another computer completed brings its own files up to what it
+// posted. Busy while another holds the lock; the journal then waits for the next posting.
+[[nodiscard]] PendingPosting completeOwnJournal(const QString& folder);
 
 // Under the lock, with nothing left unfinished: removes the replacement files that postings
 // killed before their journal left below the folder's shared folder, except those that a

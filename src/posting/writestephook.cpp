@@ -10,6 +10,12 @@ WriteStepHook& installedHook()
     return hook;
 }
 
+WriteMomentHook& installedMomentHook()
+{
+    static WriteMomentHook hook;
+    return hook;
+}
+
 } // namespace
 
 void setWriteStepHook(WriteStepHook hook)
@@ -21,6 +27,17 @@ bool WriteSteps::next()
 {
     ++m_step;
     return !installedHook() || installedHook()(m_step);
+}
+
+void setWriteMomentHook(WriteMomentHook hook)
+{
+    installedMomentHook() = std::move(hook);
+}
+
+void reachMoment(WriteMoment moment)
+{
+    if (const WriteMomentHook& hook = installedMomentHook())
+        hook(moment);
 }
 
 } // namespace posting

@@ -25,4 +25,12 @@ private:
     int m_step = 0;
 };
 
+// Moments between the write steps where tests stop a posting as well.
+enum class WriteMoment {
+    JournalShown, // the journal's name was made; the posting has not read it back yet
+};
+using WriteMomentHook = std::function<void(WriteMoment moment)>;
+void setWriteMomentHook(WriteMomentHook hook); // tests
+void reachMoment(WriteMoment moment);
+
 } // namespace posting

@@ -398,6 +398,79 @@ TEST_F(JournalLimitTest, AJournalLargerThanAnyPostingIsSetAsideUnreadInOneSenten
     EXPECT_FALSE(PostingJournal::exists());
 }
 
+// A journal that names hundreds of files that moved on since, or whose new content is lost,
+// says so in a sentence that names a few of them and counts the rest.
+TEST_F(JournalLimitTest, AJournalOfManyFilesNamesAFewAndCountsTheRest)
+{
+    const int count = int(PostingJournal::MaxEntries);
+    const struct {
+        const char* what;
+        std::function<void(const QString& file)> meanwhile;
+        PendingPosting::State state;
+        const char* aside;
+    } cases[] = {
+        {"every file moved on", [](const QString& file) { makeFile(file, "mod"); }, PendingPosting::State::Stale,
+         ".stale"},
+        {"every file's new content lost",
+         [](const QString& file) {
+             const QFileInfo info(file);
+             for (const QString& left :
+                  QDir(info.absolutePath()).entryList({"." + info.fileName() + ".~p*"}, QDir::Files | QDir::Hidden))
+                 QFile::remove(info.absolutePath() + QLatin1Char('/') + left);
+         },
+         PendingPosting::State::Damaged, ".damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stageJournal(QDir::cleanPath(contactsFolder()), count, 4);
+        for (const QString& file : files)
+            c.meanwhile(file);
+        const PendingPosting pending = CompletePendingPosting();
+        EXPECT_EQ(pending.state, c.state) << pending.message.left(300).toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(pending.message.contains(files[i])) << pending.message.left(600).toStdString();
+        EXPECT_FALSE(pending.message.contains(files[3])) << pending.message.left(600).toStdString();
+        EXPECT_TRUE(pending.message.contains(QStringLiteral("and %1 more").arg(count - 3)))
+            << pending.message.left(600).toStdString();
+        EXPECT_LT(pending.message.size(), 3 * PostingJournal::path().size() + 4 * files[0].size() + 300);
+        EXPECT_TRUE(QFile::remove(PostingJournal::path() + QLatin1String(c.aside)));
+        for (const QString& file : files)
+            QFile::remove(file);
+    }
+}
+
+// A name that the file system refuses as too long ("File name too long") is not a passing
+// failure: such a journal would be tried before every posting and refuse them all. It is set
+// aside as damaged at once, while a journal of a name of ordinary length is completed.
+TEST_F(JournalLimitTest, ANameTheFileSystemRefusesAsTooLongIsDamage)
+{
+    // Within the journal's limit: "R:" and the name below the share make 4,096 bytes; the
+    // name of its replacement is longer than any path the system opens.
+    QString tooLong = contactsFolder();
+    while (tooLong.size() - program.path().size() - 1 < PostingJournal::MaxPathBytes - 2 - 201)
+        tooLong += QString(200, QLatin1Char('d')) + QLatin1Char('/');
+    tooLong += QString(PostingJournal::MaxPathBytes - 2 - (tooLong.size() - program.path().size() - 1), QLatin1Char('n'));
+    ASSERT_EQ((tooLong.size() - program.path().size() - 1) + 2, PostingJournal::MaxPathBytes);
+    const QString ordinary = contactsFolder() + QStringLiteral("Bank.QVC");
+    makeFile(ordinary, "old");
+    const auto entryOf = [](const QString& path) {
+        return JournalEntry{path, QLatin1Char('.') + QFileInfo(path).fileName() + QStringLiteral(".~p1f"),
+                            QByteArray(), PostingJournal::digest("new"), QString(), QByteArray()};
+    };
+    ASSERT_TRUE(PostingJournal::write(folder(), {entryOf(tooLong)}));
+    const PendingPosting refused = CompletePendingPosting();
+    EXPECT_EQ(refused.state, PendingPosting::State::Damaged) << refused.message.left(300).toStdString();
+    EXPECT_TRUE(refused.message.contains(PostingJournal::path())) << refused.message.left(300).toStdString();
+    EXPECT_LT(refused.message.size(), 3 * PostingJournal::path().size() + 400) << refused.message.toStdString();
+    EXPECT_FALSE(PostingJournal::exists());
+    EXPECT_TRUE(QFile::exists(PostingJournal::path() + QStringLiteral(".damaged")));
+    EXPECT_EQ(CompletePendingPosting().state, PendingPosting::State::None);
+
+    ASSERT_TRUE(PostingJournal::stage(folder(), {{ordinary, "new"}}));
+    EXPECT_EQ(CompletePendingPosting().state, PendingPosting::State::Completed);
+    EXPECT_EQ(contentOf(ordinary), "new");
+}
+
 // A name longer than any the system opens is no posting's: the journal is damaged, not a
 // file that cannot be read now (which would stop every posting until it can).
 TEST_F(JournalLimitTest, ANameLongerThanAnyPathIsDamage)

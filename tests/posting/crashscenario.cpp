@@ -42,6 +42,28 @@ datafiles::TransactionHeader between(const QString& value, const QString& bank, 
     return h;
 }
 
+// How the posting ended on the output, and what it was told on the error output.
+void tell(posting::Outcome outcome, const posting::Notice& notice)
+{
+    const char* name = "Refused";
+    switch (outcome) {
+    case posting::Outcome::Posted:
+        name = "Posted";
+        break;
+    case posting::Outcome::NotWritten:
+        name = "NotWritten";
+        break;
+    case posting::Outcome::Deferred:
+        name = "Deferred";
+        break;
+    case posting::Outcome::Refused:
+        break;
+    }
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", notice.text.toLocal8Bit().constData());
+}
+
 } // namespace
 
 const Scenario Scenarios[ScenarioCount] = {
@@ -104,7 +126,7 @@ bool post(const Scenario& scenario)
         const posting::TransactionResult result = posting.post(
             {posting::SaveKind::SaveAs, between(QStringLiteral("250"), bankFile(store), true), path,
              postingtest::lineItemBytes(path)});
-        std::fprintf(stderr, "%s\n", result.notice.text.toLocal8Bit().constData());
+        tell(result.outcome, result.notice);
         return result.posted();
     }
     datafiles::PaymentRecord payment;
@@ -112,7 +134,9 @@ bool post(const Scenario& scenario)
         return false;
     payment.setPaymentValueText(QStringLiteral("100"));
     posting::PaymentPosting posting(store);
-    return posting.post({payment, datafiles::DataRoot(store) + QStringLiteral("Payments/8.QVP")}).posted();
+    const posting::PaymentResult result = posting.post({payment, datafiles::DataRoot(store) + QStringLiteral("Payments/8.QVP")});
+    tell(result.outcome, result.notice);
+    return result.posted();
 }
 
 int files(const Scenario& scenario)

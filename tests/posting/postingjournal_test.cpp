@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cstdio>
 #include <functional>
 
 using namespace postingtest;
@@ -172,6 +173,72 @@ TEST_F(PostingJournalTest, LeftoversAreWhatACompletionAtTheStartWouldActOn)
         ASSERT_TRUE(QFile::remove(c.path)) << c.what;
     }
     EXPECT_FALSE(hasPostingLeftovers(folder()));
+}
+
+// A journal that is a link to nothing is looked at as it stands, not where it leads: the
+// start sees it and sets it aside as damaged, so the first posting is not refused over it.
+TEST_F(PostingJournalTest, AJournalThatIsALinkToNothingIsSeenAndSetAsideAtTheStart)
+{
+    for (const QString& journal : {PostingJournal::path(), PostingJournal::ownPath(folder())}) {
+        SCOPED_TRACE(journal.toStdString());
+        ASSERT_TRUE(QFile::link(program.filePath("nowhere"), journal));
+        EXPECT_TRUE(hasPostingLeftovers(folder()));
+        if (journal == PostingJournal::path())
+            EXPECT_TRUE(PostingJournal::exists());
+
+        const PendingPosting pending = CompletePendingPosting();
+        EXPECT_EQ(pending.state, PendingPosting::State::Damaged) << pending.message.toStdString();
+        EXPECT_TRUE(pending.message.contains(journal)) << pending.message.toStdString();
+        EXPECT_TRUE(QFileInfo(journal + ".damaged").isSymLink());
+        EXPECT_FALSE(QFileInfo(journal).isSymLink());
+        EXPECT_FALSE(hasPostingLeftovers(folder()));
+    }
+
+    const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
+    auto h = header(QStringLiteral("5"));
+    fromOwnCompany(h);
+    toContact(h, bank, 1, QStringLiteral("Ana"));
+    TransactionPosting posting(store);
+    const QString path = transactionsFolder() + "42.QVT";
+    const TransactionResult posted = posting.post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+    EXPECT_EQ(posted.outcome, Outcome::Posted) << posted.notice.text.toStdString();
+}
+
+// A journal lies under a name taken aside ("posting.taken-<hex>.jnl") when its holder was
+// stopped for good while it looked at it there: on its way to removal once completed, or, when
+// another holder took the name meanwhile, half written. Whoever takes the lock next completes
+// it; passed over, its posting would stay half written for good.
+TEST_F(PostingJournalTest, AJournalLeftUnderANameTakenAsideIsCompleted)
+{
+    const QString one = contactsFolder() + "one.QVC";
+    const QString two = contactsFolder() + "two.QVC";
+    const QString taken = folder() + "posting.taken-1a2b3c.jnl";
+    const auto replacementOf = [](const QString& file) {
+        const QStringList found = QDir(QFileInfo(file).absolutePath())
+                                      .entryList({"." + QFileInfo(file).fileName() + ".~p*"}, QDir::Files | QDir::Hidden);
+        return found.isEmpty() ? QString() : QFileInfo(file).absolutePath() + "/" + found.first();
+    };
+    for (const int written : {2, 1}) {
+        SCOPED_TRACE(written);
+        for (const auto& [file, bytes] : {std::pair{one, QByteArray("old one")}, std::pair{two, QByteArray("old two")}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        ASSERT_TRUE(PostingJournal::stage(folder(), {{one, "new one"}, {two, "new two"}}));
+        for (const QString& file : QStringList{one, two}.mid(0, written))
+            ASSERT_EQ(std::rename(QFile::encodeName(replacementOf(file)).constData(), QFile::encodeName(file).constData()),
+                      0);
+        ASSERT_TRUE(QFile::rename(PostingJournal::path(), taken));
+        EXPECT_TRUE(hasPostingLeftovers(folder()));
+
+        const PendingPosting pending = CompletePendingPosting();
+        EXPECT_EQ(pending.state, PendingPosting::State::Completed) << pending.message.toStdString();
+        EXPECT_EQ(contentOf(one), "new one");
+        EXPECT_EQ(contentOf(two), "new two");
+        EXPECT_FALSE(QFile::exists(taken));
+        EXPECT_FALSE(hasPostingLeftovers(folder()));
+    }
 }
 
 // A journal that cannot be completed blocks every further posting until it can; a posting
@@ -388,20 +455,132 @@ TEST_F(PostingJournalTest, AJournalIsMadeVisibleOnlyWhereNoneStandsAndOnlyWhenAl
         return QDir(folder()).entryList({".posting.jnl.~*"}, QDir::Files | QDir::Hidden);
     };
     QByteArray written;
+    bool shown = true;
     const platform::FileResult refused = PostingJournal::publish(
-        folder(), {entry(".one.QVC.~p1")}, [] { return platform::FileResult{false, QStringLiteral("lost")}; }, written);
+        folder(), {entry(".one.QVC.~p1")}, [] { return platform::FileResult{false, QStringLiteral("lost")}; }, written,
+        shown);
     EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(shown);
     EXPECT_EQ(refused.error, "lost");
     EXPECT_FALSE(PostingJournal::exists());
     EXPECT_EQ(leftBeside(), QStringList());
 
     ASSERT_TRUE(PostingJournal::write(folder(), {entry(".one.QVC.~p2")}));
     const QByteArray standing = contentOf(PostingJournal::path());
-    const platform::FileResult inTheWay = PostingJournal::publish(folder(), {entry(".one.QVC.~p3")}, {}, written);
+    const platform::FileResult inTheWay = PostingJournal::publish(folder(), {entry(".one.QVC.~p3")}, {}, written, shown);
     EXPECT_FALSE(inTheWay.ok);
+    EXPECT_FALSE(shown);
     EXPECT_TRUE(inTheWay.error.contains(PostingJournal::path())) << inTheWay.error.toStdString();
     EXPECT_EQ(contentOf(PostingJournal::path()), standing);
     EXPECT_EQ(leftBeside(), QStringList());
+}
+
+// A posting that no longer finds its journal where it made it is told what became of it by
+// where the journal lies now and by what the files of the share hold; "not saved" only when
+// nothing of it is written and no completion will write it.
+TEST_F(PostingJournalTest, WhatBecameOfAJournalOnceShownIsToldByWhereItLiesAndWhatTheFilesHold)
+{
+    using Kind = PostingJournal::Fate::Kind;
+    const QString share = program.makeFolder("share/QVNET/RAzar") + "/";
+    program.makeFolder("share/QVNET/RAzar/Contacts");
+    const QString lockFolder = QDir::cleanPath(share);
+    const QString one = share + "Contacts/one.QVC";
+    const QString two = share + "Contacts/two.QVC";
+    const QString journal = PostingJournal::path(share);
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto replacementOf = [](const QString& file) {
+        const QStringList found = QDir(QFileInfo(file).absolutePath())
+                                      .entryList({"." + QFileInfo(file).fileName() + ".~p*"}, QDir::Files | QDir::Hidden);
+        return found.isEmpty() ? QString() : QFileInfo(file).absolutePath() + "/" + found.first();
+    };
+    const auto renamedIntoPlace = [&](const QString& file) {
+        ASSERT_EQ(std::rename(QFile::encodeName(replacementOf(file)).constData(), QFile::encodeName(file).constData()), 0);
+    };
+    const auto movedOn = [&](const QString& file) { write(file, "a later posting's"); };
+    const auto journalTo = [&](const char* suffix) {
+        ASSERT_TRUE(suffix ? QFile::rename(journal, journal + suffix) : QFile::remove(journal));
+    };
+    const auto folderLinked = [&] {
+        ASSERT_TRUE(QDir().rename(lockFolder, lockFolder + ".real"));
+        ASSERT_TRUE(QFile::link(lockFolder + ".real", lockFolder));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool lockHeld;
+        Kind kind;
+        const char* told; // a part of the sentence
+    } cases[] = {
+        {"it stands at its name", [] {}, false, Kind::Pending, "could not be confirmed"},
+        {"a holder took it aside to look at it",
+         [&] { ASSERT_TRUE(QFile::rename(journal, share + "posting.taken-1a2b.jnl")); }, false, Kind::Pending, ""},
+        {"set aside as damaged, nothing written", [&] { journalTo(".damaged"); }, false, Kind::SetAside,
+         "posting.jnl.damaged"},
+        {"set aside as stale, nothing written", [&] { journalTo(".stale"); }, false, Kind::SetAside, "posting.jnl.stale"},
+        {"set aside with a file written",
+         [&] {
+             renamedIntoPlace(one);
+             journalTo(".damaged");
+         },
+         false, Kind::Unknown, ""},
+        {"gone, every file written",
+         [&] {
+             renamedIntoPlace(one);
+             renamedIntoPlace(two);
+             journalTo(nullptr);
+         },
+         false, Kind::Completed, ""},
+        {"gone, one file written and the other moved on since",
+         [&] {
+             renamedIntoPlace(one);
+             renamedIntoPlace(two);
+             movedOn(two);
+             journalTo(nullptr);
+         },
+         false, Kind::Completed, ""},
+        {"gone, nothing written", [&] { journalTo(nullptr); }, false, Kind::NotThere, "nothing of it was written"},
+        {"gone, nothing written and a file moved on",
+         [&] {
+             movedOn(two);
+             journalTo(nullptr);
+         },
+         false, Kind::Unknown, ""},
+        {"the share out of reach", [&] { ASSERT_TRUE(QDir().rename(lockFolder, lockFolder + ".away")); }, true,
+         Kind::Unknown, "could not be reached"},
+        {"a link in place of the lock's folder, the lock still held", folderLinked, true, Kind::NotThere,
+         "symbolic link"},
+        {"a link in place of the lock's folder, the lock lost", folderLinked, false, Kind::Unknown, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(one, "old one");
+        write(two, "old two");
+        ASSERT_TRUE(PostingJournal::stage(share, {{one, "new one"}, {two, "new two"}}));
+        const QByteArray bytes = contentOf(journal);
+        const auto entries = PostingJournal::decode(share, bytes);
+        ASSERT_TRUE(entries);
+        c.meanwhile();
+
+        const PostingJournal::Fate fate = PostingJournal::fateOf(share, *entries, bytes, [&c] { return c.lockHeld; });
+        EXPECT_EQ(fate.kind, c.kind) << fate.why.toStdString();
+        EXPECT_TRUE(fate.why.contains(QLatin1String(c.told))) << fate.why.toStdString();
+        EXPECT_EQ(fate.why.isEmpty(), c.kind == Kind::Completed) << fate.why.toStdString();
+
+        for (const char* moved : {".away", ".real"})
+            if (QFileInfo(lockFolder + moved).isDir()) {
+                QFile::remove(lockFolder);
+                ASSERT_TRUE(QDir().rename(lockFolder + moved, lockFolder));
+            }
+        for (const QString& left : QDir(share).entryList({"posting.*"}, QDir::Files))
+            QFile::remove(share + left);
+        for (const QString& file : {one, two})
+            if (const QString left = replacementOf(file); !left.isEmpty())
+                QFile::remove(left);
+    }
 }
 
 // Two installations of the program on one computer (two users, each with a program folder of

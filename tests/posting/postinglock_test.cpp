@@ -17,6 +17,7 @@
 #include "support/stracelog.h"
 #include "support/tempprogramfolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,43 @@ qint64 endedProcess()
     int status = 0;
     waitpid(pid, &status, 0);
     return pid;
+}
+
+bool isReplacementRename(const testsupport::TracedCall& call)
+{
+    return call.name.startsWith(QLatin1String("rename")) && platform::isReplacementFileName(QFileInfo(call.from).fileName());
+}
+
+// The folder a rename renamed in: a rename by path names it, one between folder handles
+// names the handle's.
+QString renamedIn(const testsupport::TracedCall& call)
+{
+    static const QRegularExpression descriptor(QStringLiteral(R"(^\d+<([^>]*)>)"));
+    return call.from.startsWith(QLatin1Char('/')) ? QFileInfo(call.path).absolutePath()
+                                                  : descriptor.match(call.arguments).captured(1);
+}
+
+// Every folder a replacement was renamed in from call `from` on is flushed after its last such
+// rename and before call `gone` (the journal's going): a machine that stops once the journal
+// has gone must find every rename on the disk, or the posting is half written with nothing
+// left to complete it.
+::testing::AssertionResult everyFolderRenamedInIsFlushed(const std::vector<testsupport::TracedCall>& calls,
+                                                         std::size_t from, std::size_t gone)
+{
+    std::map<QString, std::size_t> lastRenameIn; // by folder
+    for (std::size_t i = from; i < gone; ++i)
+        if (isReplacementRename(calls[i]))
+            lastRenameIn[renamedIn(calls[i])] = i;
+    if (lastRenameIn.size() < 2)
+        return ::testing::AssertionFailure() << "the renames were not all seen";
+    for (const auto& [in, last] : lastRenameIn) {
+        bool flushed = false;
+        for (std::size_t i = last + 1; i < gone; ++i)
+            flushed |= isFlush(calls[i]) && calls[i].path == in;
+        if (!flushed)
+            return ::testing::AssertionFailure() << "the folder " << in.toStdString() << " was not flushed before the journal went";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class PostingLockTest : public ::testing::Test {
@@ -260,6 +298,57 @@ TEST_F(PostingLockTest, ACompleterBackFromASleepHandsNoEntriesOnThatWereDealtWit
     const posting::PendingPosting next = posting::CompletePendingPosting(shared());
     EXPECT_EQ(next.state, posting::PendingPosting::State::None) << next.message.toStdString();
     EXPECT_EQ(postingtest::contentOf(own), "newer");
+}
+
+// A completer that hands entries on to the journals of two other installations, and whose
+// lease lapses between the two (it was stopped past the time it trusts its count), hands
+// nothing more on: nobody has taken the lock over yet, but a waiter may be breaking it. The
+// journal stays whole for the next holder, which hands each installation its entries once.
+TEST_F(PostingLockTest, ACompleterWhoseLeaseLapsedHandsNothingMoreOn)
+{
+    const QByteArray d = posting::PostingJournal::digest("x");
+    const auto entryOf = [&d](const char* computer, const char* file) {
+        return posting::JournalEntry{QStringLiteral("/elsewhere/%1").arg(QLatin1String(file)),
+                                     QStringLiteral(".%1.~p2e").arg(QLatin1String(file)), d, d,
+                                     QString::fromLatin1(computer), QByteArray(32, 's')};
+    };
+    const auto journalOf = [this](const char* computer) {
+        return shared() + QStringLiteral("posting.%1.jnl")
+                              .arg(QString::fromLatin1(
+                                  QCryptographicHash::hash(computer, QCryptographicHash::Sha1).toHex().left(12)));
+    };
+    const char* first = "Other A 0123 fingerprint";
+    const char* second = "Other B 4567 fingerprint";
+    ASSERT_TRUE(posting::PostingJournal::write(shared(), {entryOf(first, "a.QVT"), entryOf(second, "b.QVT")}));
+
+    // Stopped right before it renames the first installation's journal into place, its last
+    // check passed.
+    ChildProcess completer = ChildProcess::start(POSTING_CRASH_CHILD,
+                                                 {program.path(), QString::number(TransactionAsAUser),
+                                                  QStringLiteral("completestop"), QStringLiteral("1")},
+                                                 program.filePath(QStringLiteral("completer.out")),
+                                                 {{"POSTING_LEASE_MS", QByteArray::number(Lease)}});
+    ASSERT_TRUE(completer.waitStopped()) << completer.describe();
+    ASSERT_FALSE(QFileInfo::exists(journalOf(first)));
+    // Asleep for longer than it trusts its count (three quarters of the lease).
+    std::this_thread::sleep_for(std::chrono::milliseconds(Lease));
+    completer.resume();
+    completer.wait();
+    EXPECT_TRUE(completer.exited(2)) << completer.describe();
+    EXPECT_TRUE(completer.lines().join(QLatin1Char(' ')).contains(QLatin1String("lost")))
+        << completer.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journalOf(second))) << "a journal was handed on after the lease lapsed";
+    EXPECT_TRUE(posting::PostingJournal::exists(shared()));
+
+    PostingLock::setTiming({60000, Lease, 100, 60000});
+    const posting::PendingPosting next = posting::CompletePendingPosting(shared());
+    EXPECT_EQ(next.state, posting::PendingPosting::State::Completed) << next.message.toStdString();
+    EXPECT_FALSE(posting::PostingJournal::exists(shared()));
+    for (const auto& [computer, file] : {std::pair{first, "a.QVT"}, std::pair{second, "b.QVT"}}) {
+        const auto handed = posting::PostingJournal::decode(shared(), postingtest::contentOf(journalOf(computer)));
+        ASSERT_TRUE(handed) << computer;
+        EXPECT_EQ(*handed, std::vector<posting::JournalEntry>{entryOf(computer, file)}) << computer;
+    }
 }
 
 // A journal made by its path while a link stands in place of the lock's folder lands
@@ -570,30 +659,51 @@ TEST_F(PostingLockTest, TheJournalIsFlushedBeforeItShowsAndItsFolderBeforeTheRen
         if (calls[i].name.startsWith(QLatin1String("rename")) && calls[i].from == journal)
             gone = i;
     ASSERT_LT(gone, calls.size()) << "the journal was not taken away after the renames";
-    static const QRegularExpression descriptor(QStringLiteral(R"(^\d+<([^>]*)>)"));
-    std::map<QString, std::size_t> lastRenameIn; // by folder
     for (std::size_t i = firstRename; i < gone; ++i) {
-        const testsupport::TracedCall& call = calls[i];
-        if (!call.name.startsWith(QLatin1String("rename")) || !platform::isReplacementFileName(QFileInfo(call.from).fileName()))
+        if (!isReplacementRename(calls[i]))
             continue;
-        // A rename by path names its folder; one between folder handles names the handle's.
-        const QString in = call.from.startsWith(QLatin1Char('/')) ? QFileInfo(call.path).absolutePath()
-                                                                  : descriptor.match(call.arguments).captured(1);
-        lastRenameIn[in] = i;
         // Its bytes were on the disk before the journal that names it showed.
-        const QString replacement = call.from.startsWith(QLatin1Char('/')) ? call.from : in + QLatin1Char('/') + call.from;
+        const QString in = renamedIn(calls[i]);
+        const QString replacement = calls[i].from.startsWith(QLatin1Char('/')) ? calls[i].from : in + QLatin1Char('/') + calls[i].from;
         bool bytesOnDisk = false;
         for (std::size_t j = 0; j < shown; ++j)
             bytesOnDisk |= isFlush(calls[j]) && calls[j].path == replacement;
         EXPECT_TRUE(bytesOnDisk) << "the replacement " << replacement.toStdString() << " was not flushed before the journal showed";
     }
-    EXPECT_GE(lastRenameIn.size(), 2u) << "the posting's renames were not all seen";
-    for (const auto& [in, last] : lastRenameIn) {
-        bool flushed = false;
-        for (std::size_t i = last + 1; i < gone; ++i)
-            flushed |= isFlush(calls[i]) && calls[i].path == in;
-        EXPECT_TRUE(flushed) << "the folder " << in.toStdString() << " was not flushed before the journal went";
-    }
+    EXPECT_TRUE(everyFolderRenamedInIsFlushed(calls, firstRename, gone));
+}
+
+// So does a completion: every folder it renamed a replacement in is on the disk before the
+// journal it completed goes.
+TEST_F(PostingLockTest, TheFoldersACompletionRenamedInAreFlushedBeforeItsJournalGoes)
+{
+    const crashtest::Scenario& scenario = crashtest::Scenarios[TransactionAsAUser];
+    ChildProcess cut = poster("post", crashtest::files(scenario) + 3); // killed right before its first rename
+    cut.wait();
+    ASSERT_FALSE(cut.exited(0)) << cut.describe();
+    ASSERT_TRUE(posting::PostingJournal::exists(shared()));
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is missing (scripts/setup.sh installs it)";
+    const QString log = program.filePath(QStringLiteral("strace.log"));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(strace, {"-f", "-qq", "-y", "-s", "4096", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", "-e",
+                         "signal=none", "-o", log, POSTING_CRASH_CHILD, program.path(),
+                         QString::number(TransactionAsAUser), "complete", "0"});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    QFile traced(log);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+    const std::vector<testsupport::TracedCall> calls = testsupport::tracedCalls(traced.readAll());
+    SCOPED_TRACE("the completion's calls:\n" + testsupport::listed(calls));
+
+    const QString journal = QDir::cleanPath(QFileInfo(shared()).canonicalFilePath()) + QStringLiteral("/posting.jnl");
+    std::size_t gone = calls.size();
+    for (std::size_t i = 0; i < calls.size() && gone == calls.size(); ++i)
+        if (calls[i].name.startsWith(QLatin1String("rename")) && calls[i].from == journal)
+            gone = i;
+    ASSERT_LT(gone, calls.size()) << "the completed journal was not taken away";
+    EXPECT_TRUE(everyFolderRenamedInIsFlushed(calls, 0, gone));
 }
 
 } // namespace

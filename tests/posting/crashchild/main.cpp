@@ -5,9 +5,11 @@
 // "completestop" stops a completion so, and prints what the completion tells; "sweepstop"
 // stops the sweep of dead replacements under the lock so, as a start makes it; "stalesweep"
 // sweeps the share's stale temporary files as a start does, stopped (SIGSTOP) right before
-// its first removal.
+// its first removal; "shownstop" posts and stops right after its journal showed, before it
+// reads it back.
 //
 //   posting_crash_child <program folder> <scenario number> post|stop|complete|completestop|sweepstop <step>
+//   posting_crash_child <program folder> <scenario number> shownstop 0
 //   posting_crash_child <program folder> <scenario number> stalesweep 0
 //   posting_crash_child <program folder> <scenario number> writehost|hostcopy <moment>
 //
@@ -19,6 +21,8 @@
 //
 // POSTING_LEASE_MS, when set, is the lease of its posting lock (a test where another computer
 // takes a stopped holder's lock over); it trusts its own count for three quarters of that.
+// A posting prints how it ended ("Posted", "Deferred", "NotWritten", "Refused") on its output and
+// what it was told on its error output.
 // Exit status: 0 posted or completed, 2 not posted, 3 a message box was asked for (the
 // postings show none), 4 wrong arguments.
 
@@ -141,7 +145,13 @@ int main(int argc, char** argv)
             if (step == datafiles::PostingLock::BreakStep::PostingRead)
                 stopHere();
         });
-    if (mode == QLatin1String("post") || mode == QLatin1String("stop") || mode == QLatin1String("readstop"))
+    if (mode == QLatin1String("shownstop"))
+        posting::setWriteMomentHook([](posting::WriteMoment moment) {
+            if (moment == posting::WriteMoment::JournalShown)
+                stopHere();
+        });
+    if (mode == QLatin1String("post") || mode == QLatin1String("stop") || mode == QLatin1String("readstop")
+        || mode == QLatin1String("shownstop"))
         return crashtest::post(crashtest::Scenarios[scenario]) ? 0 : 2;
     if (mode == QLatin1String("complete") || mode == QLatin1String("completestop")) {
         // Another installation's completion of the folder named, from a program folder of its own.
