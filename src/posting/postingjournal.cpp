@@ -8,7 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -147,12 +146,47 @@ QString journalOf(const QString& folder, const QString& installation)
                                         .left(12))));
 }
 
+// The shared folder of a file of the lock's folder, opened: every name of the lock's folder
+// (the lock, the journals and what they are taken aside or set aside to) is reached through
+// it, so that a user of the share who turns the lock's folder, or a folder above it, into a
+// link makes the call fail rather than act on a folder elsewhere.
+platform::ConfinedFolder shareOfFile(const QString& path)
+{
+    return platform::ConfinedFolder(rootOf(QFileInfo(path).absolutePath()));
+}
+
+// Flushes the folder that holds a name below the share, through the share's handle.
+void flushFolderOf(const platform::ConfinedFolder& share, const QString& relative)
+{
+    platform::FileHandle folder;
+    QByteArray leaf;
+    if (share.openParent(relative, folder, leaf) == 0)
+        platform::syncFolderHandle(folder.fd());
+}
+
+// The names of the files (and links) in the lock's folder, listed through the share's handle.
+QStringList namesIn(const QString& folder)
+{
+    const platform::ConfinedFolder share(rootOf(folder));
+    QList<platform::FolderEntry> entries;
+    QStringList names;
+    if (share.list(share.relativeName(folder), entries) != 0)
+        return names;
+    for (const platform::FolderEntry& entry : entries)
+        if (!entry.folder)
+            names << QFile::decodeName(entry.name);
+    return names;
+}
+
 // Whether anything stands at the name, looked at as it stands: a journal that is a link, to
 // nothing or elsewhere, is there to be set aside, not taken for none.
 bool standsAt(const QString& path)
 {
+    const platform::ConfinedFolder share = shareOfFile(path);
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    const int error = share.status(share.relativeName(path), info);
+    // A link on the way stands there too: what is there cannot be looked at, only set aside.
+    return error == 0 || error == ELOOP;
 }
 
 bool isJournalName(const QString& name)
@@ -285,7 +319,10 @@ bool isLinked(const QString& file)
 // taken; it then lies at `taken`.
 bool takeJournalIf(const QString& journal, const QString& taken, const std::function<bool(const QString&)>& isTheOne)
 {
-    return platform::takeIfStill(journal, taken, isTheOne) == platform::Taken::Taken;
+    const platform::ConfinedFolder share = shareOfFile(journal);
+    return platform::takeIfStill(share, share.relativeName(journal), share.relativeName(taken),
+                                 [&](const QString& aside) { return isTheOne(share.pathOf(aside)); })
+        == platform::Taken::Taken;
 }
 
 // Whether a journal still holds `bytes`: the one judged.
@@ -300,11 +337,9 @@ std::function<bool(const QString&)> holding(const QByteArray& bytes)
 // Whether a journal taken aside in the folder (posting.taken-<hex>.jnl) passes the look.
 bool isTakenAsideHolding(const QString& folder, const std::function<bool(const QString&)>& isTheOne)
 {
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
-        const QFileInfo file = it.nextFileInfo();
-        if (isTakenJournalName(file.fileName()) && isTheOne(file.filePath()))
+    for (const QString& name : namesIn(folder))
+        if (isTakenJournalName(name) && isTheOne(inFolder(folder, name)))
             return true;
-    }
     return false;
 }
 
@@ -325,12 +360,20 @@ QString setAside(const QString& journal, const char* why, const std::function<bo
     // shows its own journal under this name.
     if (WriteSteps steps; !steps.next() || !takeJournalIf(journal, taken, isTheOne))
         return QString();
-    if (!QFile::rename(taken, aside)) {
-        QFile::remove(aside);
-        QFile::rename(taken, aside);
+    // A journal set aside earlier under the same name is kept: it may be all that is left to
+    // tell what that posting wrote. This one goes beside it, numbered.
+    const platform::ConfinedFolder share = shareOfFile(journal);
+    const QString from = share.relativeName(taken);
+    QString setAsideAs = aside;
+    int error = share.renameNoReplace(from, share.relativeName(setAsideAs));
+    for (int n = 2; error == EEXIST && n <= 99; ++n) {
+        setAsideAs = aside + QLatin1Char('-') + QString::number(n);
+        error = share.renameNoReplace(from, share.relativeName(setAsideAs));
     }
-    platform::syncFolder(QFileInfo(journal).absolutePath());
-    return aside;
+    if (error != 0)
+        setAsideAs = taken; // it stays under the name taken aside, where a completion finds it
+    flushFolderOf(share, from);
+    return setAsideAs;
 }
 
 PendingPosting damaged(const QString& folder, const QString& journal, const QByteArray& bytes, const QString& why)
@@ -471,33 +514,25 @@ platform::FileResult writeFenced(const QString& path, const QByteArray& bytes, c
                                  const std::function<bool()>& stillHeld)
 {
     const platform::ConfinedFolder share(rootOf(folder));
-    platform::FileHandle parent;
-    QByteArray name;
-    QByteArray replacement;
-    int error = share.openParent(share.relativeName(path), parent, name);
-    if (error == 0)
-        error = platform::writeReplacementIn(parent.fd(), name, bytes, replacement, true);
-    if (error != 0)
-        return {false, platform::ConfinedFolder::failure(path, QStringLiteral("written"), error)};
-    platform::FileResult renamed = lockLostWhileWriting(folder);
+    bool checked = false;
+    bool stepFailed = false;
     // The step comes after the last check: a holder that sleeps there past its lease finds
     // its replacement taken away by the lock's new holder when it wakes.
-    if (stillHeld()) {
-        if (!steps.next()) {
-            renamed = {false, QStringLiteral("The file \"%1\" could not be written.").arg(path)};
-        } else {
-            error = platform::replaceIn(parent.fd(), replacement, name);
-            if (error == ENOENT)
-                return lockLostWhileWriting(folder); // the lock's new holder took the replacement away
-            renamed = {error == 0, error == 0 ? QString()
-                                              : platform::ConfinedFolder::failure(path, QStringLiteral("written"), error)};
-        }
-    }
-    if (!renamed)
-        (void)platform::removeIn(parent.fd(), replacement);
-    else
-        platform::syncFolderHandle(parent.fd());
-    return renamed;
+    const int error = share.writeFenced(share.relativeName(path), bytes, [&]() -> int {
+        checked = true;
+        if (!stillHeld())
+            return ESTALE;
+        stepFailed = !steps.next();
+        return stepFailed ? EIO : 0;
+    });
+    if (error == 0)
+        return {true, QString()};
+    // Refused by the last check, or the lock's new holder took the replacement away.
+    if (checked && !stepFailed && (error == ESTALE || error == ENOENT))
+        return lockLostWhileWriting(folder);
+    if (stepFailed)
+        return {false, QStringLiteral("The file \"%1\" could not be written.").arg(path)};
+    return {false, platform::ConfinedFolder::failure(path, QStringLiteral("written"), error)};
 }
 
 // An entry that names this computer and a file of this installation, but a key other than
@@ -601,33 +636,40 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
 
 // Calls `visit` with the path of each replacement file below the folder's shared folder: in
 // the data tree ("QVNET/" or "System/") and beside it (the host file), until it returns false.
+// The tree is walked through the share's handle, entering no link.
 void forEachReplacement(const QString& folder, const std::function<bool(const QString& path)>& visit)
 {
-    const auto walk = [&visit](const QString& where, QDirIterator::IteratorFlags flags) {
-        QDirIterator it(where, QDir::Files | QDir::Hidden | QDir::System, flags);
-        while (it.hasNext()) {
-            it.next();
-            if (platform::isReplacementFileName(it.fileName()) && !visit(it.filePath()))
+    const platform::ConfinedFolder share(rootOf(folder));
+    const std::function<bool(const QString&, bool)> walk = [&](const QString& where, bool deep) {
+        QList<platform::FolderEntry> entries;
+        if (share.list(where.isEmpty() ? QStringLiteral(".") : where, entries) != 0)
+            return true;
+        for (const platform::FolderEntry& entry : entries) {
+            const QString name = QFile::decodeName(entry.name);
+            const QString below = where.isEmpty() ? name : where + QLatin1Char('/') + name;
+            if (entry.folder) {
+                if (deep && !walk(below, true))
+                    return false;
+            } else if (platform::isReplacementFileName(name) && !visit(share.pathOf(below))) {
                 return false;
+            }
         }
         return true;
     };
-    if (walk(QDir::cleanPath(folder + QStringLiteral("/..")), QDirIterator::Subdirectories))
-        (void)walk(rootOf(folder), QDirIterator::NoIteratorFlags);
+    const QString tree = share.relativeName(QDir::cleanPath(folder + QStringLiteral("/..")));
+    if (!tree.isEmpty() && walk(tree, true))
+        (void)walk(QString(), false);
 }
 
 // The replacement files that the readable journals of the folder name.
 QSet<QString> namedReplacements(const QString& folder)
 {
     QSet<QString> named;
-    if (!QFileInfo(folder).isDir())
-        return named;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
-        const QFileInfo journal = it.nextFileInfo();
-        if (!isJournalName(journal.fileName()))
+    for (const QString& name : namesIn(folder)) {
+        if (!isJournalName(name))
             continue;
         QByteArray bytes;
-        if (readJournal(journal.filePath(), bytes) != JournalRead::Read)
+        if (readJournal(inFolder(folder, name), bytes) != JournalRead::Read)
             continue;
         if (const auto entries = PostingJournal::decode(folder, bytes))
             for (const JournalEntry& entry : *entries)
@@ -835,11 +877,20 @@ platform::FileResult PostingJournal::publish(const QString& folder, const std::v
         allowed = check.ok;
         return check;
     };
-    const platform::FileResult made = platform::createExclusive(journal, written, {0666, lastCheck});
-    if (!made && allowed && QFileInfo::exists(journal))
+    // Made through the share's handle: a link in the folder's place, or at the name, refuses it.
+    const platform::ConfinedFolder share = shareOfFile(journal);
+    platform::FileResult check{true, QString()};
+    const int error = share.createExclusive(share.relativeName(journal), written, 0666, [&] {
+        check = lastCheck();
+        return check.ok;
+    });
+    if (!check)
+        return check;
+    if (error == EEXIST && allowed)
         return {false, QStringLiteral("The journal of another posting, \"%1\", stands in the way.").arg(journal)};
-    if (!made)
-        return made;
+    if (error != 0)
+        return {false, platform::ConfinedFolder::failure(journal, QStringLiteral("written"), error)};
+    const platform::FileResult made{true, QString()};
     shown = true;
     reachMoment(WriteMoment::JournalShown);
     // The journal is made by its path, which a link put in the folder's place at that very
@@ -850,7 +901,7 @@ platform::FileResult PostingJournal::publish(const QString& folder, const std::v
     QByteArray there;
     if (readJournal(journal, there) != JournalRead::Read || there != written)
         return {false, QStringLiteral("The journal \"%1\" was not found where it was made.").arg(journal)};
-    platform::syncFolder(QFileInfo(journal).absolutePath());
+    flushFolderOf(share, share.relativeName(journal));
     return made;
 }
 
@@ -928,7 +979,12 @@ PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::ve
 platform::FileResult PostingJournal::write(const QString& folder, const std::vector<JournalEntry>& entries,
                                            const QString& journal)
 {
-    return platform::writeFileAtomically(journal.isEmpty() ? path(folder) : journal, encode(folder, entries));
+    const QString target = journal.isEmpty() ? path(folder) : journal;
+    const platform::ConfinedFolder share = shareOfFile(target);
+    const int error = share.writeWhole(share.relativeName(target), encode(folder, entries));
+    if (error != 0)
+        return {false, platform::ConfinedFolder::failure(target, QStringLiteral("written"), error)};
+    return {true, QString()};
 }
 
 platform::FileResult PostingJournal::removeOwn(const QString& journal, const QByteArray& bytes,
@@ -955,10 +1011,11 @@ platform::FileResult PostingJournal::removeOwn(const QString& journal, const QBy
 
 platform::FileResult PostingJournal::remove(const QString& journal)
 {
-    if (::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT)
-        return {false, QStringLiteral("The file \"%1\" could not be removed: %2.")
-                           .arg(journal, QString::fromLocal8Bit(std::strerror(errno)))};
-    platform::syncFolder(QFileInfo(journal).absolutePath());
+    const platform::ConfinedFolder share = shareOfFile(journal);
+    const QString relative = share.relativeName(journal);
+    if (const int error = share.remove(relative); error != 0 && error != ENOENT)
+        return {false, platform::ConfinedFolder::failure(journal, QStringLiteral("removed"), error)};
+    flushFolderOf(share, relative);
     return {true, QString()};
 }
 
@@ -990,11 +1047,10 @@ PendingPosting completeUnderLock(const QString& folder, const std::function<bool
     if (pending.state == PendingPosting::State::Failed)
         return pending;
     // Journals that a holder was removing when it lost the lock lie under a name of its own.
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
-        const QFileInfo file = it.nextFileInfo();
-        if (!isTakenJournalName(file.fileName()))
+    for (const QString& name : namesIn(folder)) {
+        if (!isTakenJournalName(name))
             continue;
-        const PendingPosting taken = completeJournal(folder, file.filePath(), stillHeld);
+        const PendingPosting taken = completeJournal(folder, inFolder(folder, name), stillHeld);
         if (taken.state == PendingPosting::State::Failed)
             return taken;
         if (pending.state == PendingPosting::State::None
@@ -1067,13 +1123,17 @@ int removeDeadReplacements(const QString& folder, const QStringList& otherFolder
 
 bool hasPostingLeftovers(const QString& folder)
 {
-    if (QFileInfo::exists(inFolder(folder, datafiles::PostingLock::fileName())) || PostingJournal::exists(folder))
+    // The lock is looked at as a file: what a link at its name is, the lock's own taking tells.
+    const platform::ConfinedFolder share(rootOf(folder));
+    struct stat lock {};
+    if ((share.status(share.relativeName(inFolder(folder, datafiles::PostingLock::fileName())), lock) == 0
+         && !S_ISLNK(lock.st_mode))
+        || PostingJournal::exists(folder))
         return true;
     // This installation's own journal is named after it, which takes a while to find out:
     // the name is worked out only when the folder holds journals of that kind at all.
     QStringList journals;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
-        const QString name = it.nextFileInfo().fileName();
+    for (const QString& name : namesIn(folder)) {
         if (datafiles::PostingLock::isBreakMarkerName(name)
             || platform::isTemporaryFileOf(name, QStringLiteral("posting.jnl")))
             return true;

@@ -183,8 +183,9 @@ TEST_F(PostingJournalTest, AJournalThatIsALinkToNothingIsSeenAndSetAsideAtTheSta
         SCOPED_TRACE(journal.toStdString());
         ASSERT_TRUE(QFile::link(program.filePath("nowhere"), journal));
         EXPECT_TRUE(hasPostingLeftovers(folder()));
-        if (journal == PostingJournal::path())
+        if (journal == PostingJournal::path()) {
             EXPECT_TRUE(PostingJournal::exists());
+        }
 
         const PendingPosting pending = CompletePendingPosting();
         EXPECT_EQ(pending.state, PendingPosting::State::Damaged) << pending.message.toStdString();
