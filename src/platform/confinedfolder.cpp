@@ -776,5 +776,14 @@ int openFileForReading(const QString& path, FileHandle& file)
     return 0;
 }
 
+int statusOf(const QString& path, struct stat& info)
+{
+    if (const QString share = sharedFolderOf(path); !share.isEmpty()) {
+        const ConfinedFolder folder(share);
+        return folder.status(folder.relativeName(path), info);
+    }
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? 0 : errno;
+}
+
 } // namespace platform
 

@@ -161,6 +161,10 @@ QString sharedFolderOf(const QString& path);
 // Opens a file for reading: below a shared folder through a handle on it, no link followed;
 // elsewhere by its path. 0 or the error number.
 int openFileForReading(const QString& path, FileHandle& file);
+// The status of what stands at the path: below a shared folder through a handle on it, where
+// a link at the name is not followed (the link's own status is given) and one on the way
+// refuses it (ELOOP); elsewhere by its path, links followed. 0 or the error number.
+int statusOf(const QString& path, struct stat& info);
 
 // In a folder opened by openParent, on a name in it (no "/"):
 // the file's status, the name not followed (0, ENOENT, ...);

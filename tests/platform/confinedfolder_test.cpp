@@ -416,3 +416,46 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
 }
 
 } // namespace
+
+namespace {
+
+// Below a shared folder the status is of what stands at the name, and a link on the way
+// refuses it; elsewhere a link is followed, as stat does.
+TEST(SharedFolders, TheStatusOfAPathFollowsNoLinkBelowASharedFolder)
+{
+    QTemporaryDir dir;
+    const QString share = dir.filePath("share") + "/";
+    const QString outside = dir.filePath("outside") + "/";
+    write(outside + "secret.txt", "secret");
+    write(share + "Contacts/A.QVC", "a company");
+    ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Contacts/B.QVC"));
+    ASSERT_TRUE(QFile::link(outside, share + "Items"));
+    const int owner = 0;
+    platform::setSharedFolders({share}, &owner);
+    const struct {
+        const char* what;
+        QString path;
+        int error;
+        mode_t type;
+    } cases[] = {
+        {"a file", share + "Contacts/A.QVC", 0, S_IFREG},
+        {"a link at the name", share + "Contacts/B.QVC", 0, S_IFLNK},
+        {"a link on the way", share + "Items/secret.txt", ELOOP, 0},
+        {"nothing", share + "Contacts/C.QVC", ENOENT, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct stat info {};
+        EXPECT_EQ(nameOf(platform::statusOf(c.path, info)), nameOf(c.error));
+        if (c.error == 0) {
+            EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        }
+    }
+    platform::dropSharedFolders(&owner);
+    struct stat info {};
+    ASSERT_EQ(platform::statusOf(share + "Contacts/B.QVC", info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "outside a shared folder a link is followed";
+    EXPECT_EQ(info.st_size, 6);
+}
+
+} // namespace
