@@ -3,9 +3,22 @@
 #include "datafiles/fileprocedures.h"
 #include "platform/textcodec.h"
 
-#include <QFile>
-
 namespace services {
+
+namespace {
+
+std::function<void(const QString&)>& removalHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void HeldLocks::setRemovalHook(std::function<void(const QString& lock)> hook)
+{
+    removalHook() = std::move(hook);
+}
 
 QString EditLockFile::pathOf(const QString& document)
 {
@@ -59,8 +72,12 @@ void HeldLocks::release(const QString& computer, const QString& keep)
             continue;
         m_held.remove(document);
         const auto holder = EditLockFile::holderOf(document);
-        if (holder && EditLockFile::namesComputer(*holder, computer))
-            QFile::remove(EditLockFile::pathOf(document)); // a failure leaves it; nothing to tell
+        if (!holder || !EditLockFile::namesComputer(*holder, computer))
+            continue;
+        const QString lock = EditLockFile::pathOf(document);
+        if (removalHook())
+            removalHook()(lock);
+        (void)platform::removeFile(lock); // a failure leaves it; nothing to tell
     }
 }
 

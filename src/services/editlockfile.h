@@ -8,11 +8,16 @@
 // already, so two computers can never both take it and nobody's lock is overwritten. A
 // window releases only the locks it holds, and only while they still name this computer:
 // another machine's lock is never deleted, and the document itself is never touched.
+//
+// In a shared folder a lock is made, read and removed through a handle on the share (the
+// whole-file functions do so by themselves): a symbolic link at its name, or on its way, is
+// never followed.
 
 #include "platform/safefile.h"
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace services {
@@ -53,6 +58,10 @@ public:
     // Gives up every held lock but the one of `keep`: the lock file is deleted when it still
     // names the computer and left as it is otherwise.
     void release(const QString& computer, const QString& keep = QString());
+
+    // Tests: called with a lock file's path right before release removes it (a test stops
+    // the process there).
+    static void setRemovalHook(std::function<void(const QString& lock)> hook);
 
 private:
     QSet<QString> m_held;
