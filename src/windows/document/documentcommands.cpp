@@ -8,6 +8,7 @@
 #include "grid/documents/documentlist.h"
 #include "platform/commondialog.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 #include "platform/vb.h"
 #include "services/filestamp.h"
 #include "services/readonlyfile.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -564,8 +564,10 @@ std::optional<DocumentWindow::SaveAsChoice> DocumentWindow::chooseSaveAsPath(con
         restore(before);
         return std::nullopt;
     }
+    // In a shared folder made through a handle on it: a link laid on its way is not followed
+    // (the save that comes then refuses the file, naming it).
     if (!datafiles::FolderExists(folder))
-        QDir().mkdir(folder);
+        (void)platform::makeFolders(folder);
     SaveAsChoice choice{d.FileName, d.FileTitle};
     if (folder + d.FileTitle != choice.path) {
         switch (prompts().MsgBox(m_kind.designedDirectoryQuestion[size_t(modeIndex(store().networkMode()))],
