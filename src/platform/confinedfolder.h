@@ -73,7 +73,8 @@ public:
     // The path of a name below the folder.
     QString pathOf(const QString& relative) const { return m_path + relative; }
 
-    // Opens a file for reading.
+    // Opens a regular file for reading (EISDIR for a folder, EINVAL for anything else, such as
+    // a named pipe, which is never waited on).
     int openForReading(const QString& relative, FileHandle& file) const;
     // Opens a file with the flags of open(2) (O_RDWR, ...); O_NOFOLLOW and O_CLOEXEC are added.
     int openFile(const QString& relative, int flags, FileHandle& file) const;

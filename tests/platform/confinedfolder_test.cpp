@@ -101,6 +101,30 @@ TEST_P(ConfinedFolderTest, ReadsOnlyWhatLiesBelowItWithNoLinkOnTheWay)
     EXPECT_EQ(folder.relativeName(dir.filePath("shared/x")), "");
 }
 
+// A named pipe laid in the share by one of its users would hold a reader until someone writes
+// to it: it is not read at all, nor is a folder. (The test keeps the pipe open at both ends, so
+// that a reader that did open it would not wait.)
+TEST_P(ConfinedFolderTest, OnlyARegularFileIsRead)
+{
+    const ConfinedFolder folder(share);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(share + "a/b/pipe.QVC").constData(), 0666), 0);
+    const FileHandle bothEnds(::open(QFile::encodeName(share + "a/b/pipe.QVC").constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(bothEnds.isOpen());
+    for (const auto& [name, error] : {std::pair{"a/b/pipe.QVC", EINVAL}, std::pair{"a/b", EISDIR}}) {
+        SCOPED_TRACE(name);
+        QByteArray bytes = "untouched";
+        EXPECT_EQ(nameOf(folder.readWhole(QString::fromLatin1(name), 100, bytes)), nameOf(error));
+        EXPECT_EQ(bytes, "untouched");
+        FileHandle file;
+        EXPECT_EQ(nameOf(folder.openForReading(QString::fromLatin1(name), file)), nameOf(error));
+        EXPECT_FALSE(file.isOpen());
+    }
+    // What is read is read as before, waiting for the disk as ever.
+    FileHandle file;
+    ASSERT_EQ(folder.openForReading("a/b/file.txt", file), 0);
+    EXPECT_EQ(::fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0);
+}
+
 TEST_P(ConfinedFolderTest, AFileLargerThanTheLimitIsNotRead)
 {
     const ConfinedFolder folder(share);
