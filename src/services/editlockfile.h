@@ -27,8 +27,10 @@ public:
     // The lock file of a document: its whole path followed by ".tmp".
     static QString pathOf(const QString& document);
     // The holder named by the lock beside the document: nothing when there is no lock
-    // file, "" for an empty or unreadable one, its first line otherwise.
-    static std::optional<QString> holderOf(const QString& document);
+    // file, "" for an empty or unreadable one, its first line otherwise. For an unreadable one
+    // `unreadable`, when given, holds a sentence naming the lock and saying why (in a shared
+    // folder: a link stands there, which is not followed).
+    static std::optional<QString> holderOf(const QString& document, QString* unreadable = nullptr);
     // Whether a holder's name is this computer's, as the lock file stores names.
     static bool namesComputer(const QString& holder, const QString& computer);
 };
@@ -43,7 +45,7 @@ public:
         };
         Status status = Status::Failed;
         QString holder;
-        QString error;
+        QString error; // Failed: why; Foreign: why the lock found could not be read, if it could not
     };
 
     // Makes the lock of the document naming the computer, only when no lock file is there.

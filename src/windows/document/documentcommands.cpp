@@ -186,8 +186,14 @@ void DocumentWindow::DELETECURRENTUSERNAME()
         m_locks.release(computerName());
 }
 
-void DocumentWindow::showForeignLock(const QString& path, const QString& holder)
+// A lock that could not be read (in a shared folder: a link at its name, not followed) is
+// told with the reason, naming it, not as held by nobody.
+void DocumentWindow::showForeignLock(const QString& path, const QString& holder, const QString& unreadable)
 {
+    if (!unreadable.isEmpty()) {
+        prompts().MsgBox(unreadable, platform::MsgStyle::Critical);
+        return;
+    }
     prompts().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" is already open for editing by ") + holder);
 }
 
@@ -370,10 +376,11 @@ OpenOutcome DocumentWindow::openDocument(const OpenRequest& request)
     if (request.setsCurrentFileName)
         m_currentFileName = path;
 
-    const auto holder = EditLockFile::holderOf(path);
+    QString unreadable;
+    const auto holder = EditLockFile::holderOf(path, &unreadable);
     const QString computer = computerName();
     if (holder && !EditLockFile::namesComputer(*holder, computer)) {
-        showForeignLock(path, *holder);
+        showForeignLock(path, *holder, unreadable);
         readOnly = true;
     }
     const bool fileReadOnly = services::isReadOnlyFile(path);
@@ -383,7 +390,7 @@ OpenOutcome DocumentWindow::openDocument(const OpenRequest& request)
         } else if (!store().OptionSingleMachine.value()) {
             const auto taken = m_locks.take(path, computer);
             if (taken.status == services::HeldLocks::Take::Status::Foreign) {
-                showForeignLock(path, taken.holder); // another computer took it a moment ago
+                showForeignLock(path, taken.holder, taken.error); // another computer took it a moment ago
                 readOnly = true;
             }
         }

@@ -142,6 +142,44 @@ TEST_P(SharedLinks, OpeningADocumentThroughALinkInTheShareIsRefused)
     EXPECT_EQ(treeOf(victim), victimBefore);
 }
 
+// A link laid at the document's edit lock, before the open or in the moment before the open
+// takes the lock: the lock is not read through it, the document opens read-only, and the one
+// sentence names the lock and says a link stands there (not that somebody nameless edits it).
+TEST_P(SharedLinks, ALinkAtTheEditLockIsToldAsALink)
+{
+    beHostOfTheShare();
+    const QString path = inShared(fileName(QStringLiteral("Tools")));
+    const QString lock = services::EditLockFile::pathOf(path);
+    for (const bool beforehand : {true, false}) {
+        SCOPED_TRACE(beforehand ? "beforehand" : "as the lock is taken");
+        openWindow();
+        writeDocument(path, {QStringLiteral("hammer")});
+        const QString victim = victimFolder(fileName(QStringLiteral("Tools")));
+        const auto lay = [&] {
+            ASSERT_TRUE(QFile::link(victim + QLatin1Char('/') + fileName(QStringLiteral("Tools")), lock));
+        };
+        if (beforehand)
+            lay();
+        else
+            program.onNextComputerName = lay;
+        prompts.script().clear();
+        prompts->queueAnswer(Answer::OK);
+        openThroughDialog(path);
+        ASSERT_EQ(prompts->recorded().size(), 2); // the dialog, then the one sentence
+        EXPECT_EQ(prompts->recorded()[1].text, sentence(lock, "read"));
+        EXPECT_EQ(prompts->recorded()[1].style, platform::MsgStyle::Critical);
+        EXPECT_EQ(window->windowTitle(), readOnlyCaption(fileName(QStringLiteral("Tools"))));
+        EXPECT_FALSE(saveEnabled());
+        EXPECT_TRUE(QFileInfo(lock).isSymLink());
+        EXPECT_EQ(treeOf(victim), victimBefore);
+
+        window.reset();
+        program.documentWindow = nullptr;
+        QFile::remove(lock);
+        QDir(victim).removeRecursively();
+    }
+}
+
 // While the Save As dialog is shown, another user of the share turns the data folder into a
 // link to a folder of this computer's user: the kind's folder is not made there, and the save
 // is refused, naming the file.
