@@ -3,11 +3,45 @@
 #include "datafiles/datafilewriter.h"
 #include "datafiles/fileprocedures.h"
 #include "datafiles/scramble.h"
+#include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/textcodec.h"
 #include "platform/vb.h"
 
+#include <cerrno>
+
 namespace datafiles {
+
+namespace {
+
+std::function<void(const QString&)>& writeBackHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Writes a file found plain back scrambled; a failure leaves it plain, as it was read. In a
+// shared folder the write goes through a handle on the share: a link that stands at the name
+// by now, or on its way, is not written through, and that is told, naming the file (the
+// reading is then refused); nothing is told otherwise.
+QString writeBack(const QString& path, const QByteArray& bytes)
+{
+    const QString share = platform::sharedFolderOf(path);
+    if (share.isEmpty()) {
+        (void)writeDataFile(path, bytes);
+        return QString();
+    }
+    const platform::ConfinedFolder folder(share);
+    const int error = folder.writeWhole(folder.relativeName(path), bytes);
+    return error == ELOOP ? platform::ConfinedFolder::failure(path, QStringLiteral("written"), error) : QString();
+}
+
+} // namespace
+
+void LineFileReader::setWriteBackHook(std::function<void(const QString& path)> hook)
+{
+    writeBackHook() = std::move(hook);
+}
 
 LineFileReader::Reading LineFileReader::read(const QString& path, const KeyTest& keyTest,
                                              PlainFiles plainFiles)
@@ -38,11 +72,18 @@ LineFileReader::Reading LineFileReader::read(const QString& path, const KeyTest&
         reading.status = Status::Rejected;
         return reading;
     }
+    if (writeBackHook())
+        writeBackHook()(path);
+    // It rests scrambled.
+    if (const QString refused = writeBack(path, scrambled(stored)); !refused.isEmpty()) {
+        reading.status = Status::Unreadable;
+        reading.error = refused;
+        return reading;
+    }
     reading.status = Status::Accepted;
     reading.foundPlain = true;
     reading.lines = std::move(plainLines);
     reading.plain = stored;
-    writeDataFile(path, scrambled(stored)); // it rests scrambled; a failure leaves it plain
     return reading;
 }
 

@@ -3,6 +3,11 @@
 // in order to be read: its bytes are tried first as stored scrambled and then, where the
 // file's form allows, as found plain; the state whose own lines pass the file's key test
 // is taken. A file found plain and accepted is written back scrambled, as it rests.
+//
+// In a shared folder the file is read and written back through a handle on the share, so no
+// symbolic link is followed: a link at its name, or on its way, refuses the reading with a
+// sentence naming the file, also when it was laid between the read and the write-back, and
+// nothing is written through it.
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +20,7 @@ class LineFileReader {
 public:
     enum class Status {
         Missing,    // no such file
-        Unreadable, // it exists but could not be read
+        Unreadable, // it exists but could not be read (or, found plain, not written back: a link stood there)
         Accepted,   // lines holds the file's values
         Rejected,   // neither state passed the key test; the file is left as it was
     };
@@ -43,6 +48,10 @@ public:
 
     // Line n (1-based) when the file has it.
     static std::optional<QString> line(const QStringList& lines, int n);
+
+    // Tests: called with the file's path once a file found plain was read and accepted, right
+    // before it is written back (a test stops the reader there).
+    static void setWriteBackHook(std::function<void(const QString& path)> hook);
 };
 
 } // namespace datafiles

@@ -62,8 +62,15 @@ void addParty(LineTable& table, PaymentCheckBox& myCompany, PaymentLabel& compan
 
 void reportLocked(const QString& headerPath)
 {
-    platform::prompts().MsgBox(headerPath + QStringLiteral(" is already open for payment by ")
-                                   + PaymentLockFile::holder(headerPath),
+    QString unreadable;
+    const QString holder = PaymentLockFile::holder(headerPath, &unreadable);
+    // A lock that cannot be read (a link at its name in the shared folder, which is not
+    // followed) is named with the reason, not as held by nobody.
+    if (!unreadable.isEmpty()) {
+        platform::prompts().MsgBox(unreadable, platform::MsgStyle::Critical);
+        return;
+    }
+    platform::prompts().MsgBox(headerPath + QStringLiteral(" is already open for payment by ") + holder,
                                platform::MsgStyle::OkOnly);
 }
 
@@ -138,12 +145,20 @@ PaymentHeaderLoad LoadHeaderForPayment(const QString& headerPath, PaymentRecord&
     }
     if (!store.OptionSingleMachine.value()) {
         store.shell().SaznaUserName();
-        // A lock taken by another machine since the test above refuses the load; one that
-        // cannot be made for any other reason lets the payment go on without it.
-        if (PaymentLockFile::take(headerPath, store.lblUserName.value())
-            == PaymentLockFile::Take::HeldByOther) {
+        // A lock taken by another machine since the test above refuses the load; so does a
+        // lock whose note could not be written (it was let go again). One that cannot be made
+        // for any other reason lets the payment go on without it.
+        QString refused;
+        switch (PaymentLockFile::take(headerPath, store.lblUserName.value(), &refused)) {
+        case PaymentLockFile::Take::HeldByOther:
             reportLocked(headerPath);
             return PaymentHeaderLoad::Locked;
+        case PaymentLockFile::Take::Refused:
+            platform::prompts().MsgBox(refused, platform::MsgStyle::Critical);
+            return PaymentHeaderLoad::Refused;
+        case PaymentLockFile::Take::Taken:
+        case PaymentLockFile::Take::Failed:
+            break;
         }
     }
     payment.lblChangeStatus.ToolTipText = headerPath;

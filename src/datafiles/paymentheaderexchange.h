@@ -21,6 +21,8 @@ enum class PaymentHeaderLoad {
     Locked,     // another payment holds the transaction; the holder was named to the user
     Missing,    // no header file; "File Don't Exist!" was shown
     Unreadable, // the header could not be read in either scramble state; reported
+    Refused,    // the payment lock's note could not be written (a link stands at its name in
+                // the shared folder, say): the lock was let go again and the reason shown
 };
 
 // Fills the payment (emptied by CLEARALL beforehand) from the header file at headerPath.
@@ -28,7 +30,8 @@ enum class PaymentHeaderLoad {
 // headerPath, empty amounts read as "0", the whole open balance is proposed as the payment
 // value, PaymentDate is now, and outside single-machine mode the payment lock names this
 // user. A lock already standing, found before reading or met while taking it, refuses the
-// load with "<path> is already open for payment by <user>".
+// load with "<path> is already open for payment by <user>" (with the reason, naming the lock,
+// when the lock cannot be read: a link stands there, say).
 PaymentHeaderLoad LoadHeaderForPayment(const QString& headerPath, PaymentRecord& payment,
                                        SettingsStore& store);
 

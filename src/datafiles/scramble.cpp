@@ -1,6 +1,8 @@
 #include "datafiles/scramble.h"
 
-#include <QFileInfo>
+#include "platform/confinedfolder.h"
+
+#include <sys/stat.h>
 
 namespace datafiles {
 
@@ -14,7 +16,10 @@ QByteArray scrambled(QByteArray bytes)
 
 platform::FileResult ScrambleFile(const QString& path)
 {
-    if (!(QFileInfo(path).permissions() & QFileDevice::WriteOwner))
+    // Looked at as the read and the write below reach it: in a shared folder through a handle
+    // on it, a link not followed (the read then refuses it, naming it).
+    struct stat info {};
+    if (platform::statusOf(path, info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
         return {false, QStringLiteral("The file \"%1\" is read-only.").arg(path)};
     QByteArray bytes;
     if (auto read = platform::readWholeFile(path, bytes); !read)

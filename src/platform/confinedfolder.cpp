@@ -235,7 +235,21 @@ int ConfinedFolder::open(const QString& relative, int flags, FileHandle& file) c
 
 int ConfinedFolder::openForReading(const QString& relative, FileHandle& file) const
 {
-    return open(relative, O_RDONLY, file);
+    // Opened without waiting: a named pipe that a user of the share lays at the name would
+    // otherwise hold the reader until someone opens it for writing. Only a regular file is read
+    // (a folder gives EISDIR, anything else EINVAL, as a write refuses it).
+    FileHandle opened;
+    if (const int error = open(relative, O_RDONLY | O_NONBLOCK, opened); error != 0)
+        return error;
+    struct stat info {};
+    if (::fstat(opened.fd(), &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (const int flags = ::fcntl(opened.fd(), F_GETFL); flags < 0 || ::fcntl(opened.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    file = std::move(opened);
+    return 0;
 }
 
 int ConfinedFolder::openFile(const QString& relative, int flags, FileHandle& file) const
@@ -774,6 +788,15 @@ int openFileForReading(const QString& path, FileHandle& file)
         return errno;
     file = FileHandle(fd);
     return 0;
+}
+
+int statusOf(const QString& path, struct stat& info)
+{
+    if (const QString share = sharedFolderOf(path); !share.isEmpty()) {
+        const ConfinedFolder folder(share);
+        return folder.status(folder.relativeName(path), info);
+    }
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? 0 : errno;
 }
 
 } // namespace platform

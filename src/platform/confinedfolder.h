@@ -73,7 +73,8 @@ public:
     // The path of a name below the folder.
     QString pathOf(const QString& relative) const { return m_path + relative; }
 
-    // Opens a file for reading.
+    // Opens a regular file for reading (EISDIR for a folder, EINVAL for anything else, such as
+    // a named pipe, which is never waited on).
     int openForReading(const QString& relative, FileHandle& file) const;
     // Opens a file with the flags of open(2) (O_RDWR, ...); O_NOFOLLOW and O_CLOEXEC are added.
     int openFile(const QString& relative, int flags, FileHandle& file) const;
@@ -161,6 +162,10 @@ QString sharedFolderOf(const QString& path);
 // Opens a file for reading: below a shared folder through a handle on it, no link followed;
 // elsewhere by its path. 0 or the error number.
 int openFileForReading(const QString& path, FileHandle& file);
+// The status of what stands at the path: below a shared folder through a handle on it, where
+// a link at the name is not followed (the link's own status is given) and one on the way
+// refuses it (ELOOP); elsewhere by its path, links followed. 0 or the error number.
+int statusOf(const QString& path, struct stat& info);
 
 // In a folder opened by openParent, on a name in it (no "/"):
 // the file's status, the name not followed (0, ENOENT, ...);

@@ -3,23 +3,39 @@
 #include "datafiles/fileprocedures.h"
 #include "platform/textcodec.h"
 
-#include <QFile>
-
 namespace services {
+
+namespace {
+
+std::function<void(const QString&)>& removalHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void HeldLocks::setRemovalHook(std::function<void(const QString& lock)> hook)
+{
+    removalHook() = std::move(hook);
+}
 
 QString EditLockFile::pathOf(const QString& document)
 {
     return document + QStringLiteral(".tmp");
 }
 
-std::optional<QString> EditLockFile::holderOf(const QString& document)
+std::optional<QString> EditLockFile::holderOf(const QString& document, QString* unreadable)
 {
     const QString lock = pathOf(document);
     if (!datafiles::FileExists(lock))
         return std::nullopt;
     QByteArray bytes;
-    if (!platform::readWholeFile(lock, bytes))
+    if (const platform::FileResult read = platform::readWholeFile(lock, bytes); !read) {
+        if (unreadable)
+            *unreadable = read.error;
         return QString();
+    }
     const qsizetype end = bytes.indexOf('\n');
     QByteArray line = end < 0 ? bytes : bytes.left(end);
     if (const qsizetype cr = line.indexOf('\r'); cr >= 0)
@@ -42,11 +58,12 @@ HeldLocks::Take HeldLocks::take(const QString& document, const QString& computer
         m_held.insert(document);
         return {Take::Status::Held, computer, QString()};
     }
-    const auto holder = EditLockFile::holderOf(document);
+    QString unreadable;
+    const auto holder = EditLockFile::holderOf(document, &unreadable);
     if (!holder)
         return {Take::Status::Failed, QString(), made.error};
     if (!EditLockFile::namesComputer(*holder, computer))
-        return {Take::Status::Foreign, *holder, QString()};
+        return {Take::Status::Foreign, *holder, unreadable};
     m_held.insert(document);
     return {Take::Status::Held, *holder, QString()};
 }
@@ -59,8 +76,12 @@ void HeldLocks::release(const QString& computer, const QString& keep)
             continue;
         m_held.remove(document);
         const auto holder = EditLockFile::holderOf(document);
-        if (holder && EditLockFile::namesComputer(*holder, computer))
-            QFile::remove(EditLockFile::pathOf(document)); // a failure leaves it; nothing to tell
+        if (!holder || !EditLockFile::namesComputer(*holder, computer))
+            continue;
+        const QString lock = EditLockFile::pathOf(document);
+        if (removalHook())
+            removalHook()(lock);
+        (void)platform::removeFile(lock); // a failure leaves it; nothing to tell
     }
 }
 

@@ -8,11 +8,16 @@
 // already, so two computers can never both take it and nobody's lock is overwritten. A
 // window releases only the locks it holds, and only while they still name this computer:
 // another machine's lock is never deleted, and the document itself is never touched.
+//
+// In a shared folder a lock is made, read and removed through a handle on the share (the
+// whole-file functions do so by themselves): a symbolic link at its name, or on its way, is
+// never followed.
 
 #include "platform/safefile.h"
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace services {
@@ -22,8 +27,10 @@ public:
     // The lock file of a document: its whole path followed by ".tmp".
     static QString pathOf(const QString& document);
     // The holder named by the lock beside the document: nothing when there is no lock
-    // file, "" for an empty or unreadable one, its first line otherwise.
-    static std::optional<QString> holderOf(const QString& document);
+    // file, "" for an empty or unreadable one, its first line otherwise. For an unreadable one
+    // `unreadable`, when given, holds a sentence naming the lock and saying why (in a shared
+    // folder: a link stands there, which is not followed).
+    static std::optional<QString> holderOf(const QString& document, QString* unreadable = nullptr);
     // Whether a holder's name is this computer's, as the lock file stores names.
     static bool namesComputer(const QString& holder, const QString& computer);
 };
@@ -38,7 +45,7 @@ public:
         };
         Status status = Status::Failed;
         QString holder;
-        QString error;
+        QString error; // Failed: why; Foreign: why the lock found could not be read, if it could not
     };
 
     // Makes the lock of the document naming the computer, only when no lock file is there.
@@ -53,6 +60,10 @@ public:
     // Gives up every held lock but the one of `keep`: the lock file is deleted when it still
     // names the computer and left as it is otherwise.
     void release(const QString& computer, const QString& keep = QString());
+
+    // Tests: called with a lock file's path right before release removes it (a test stops
+    // the process there).
+    static void setRemovalHook(std::function<void(const QString& lock)> hook);
 
 private:
     QSet<QString> m_held;

@@ -1,6 +1,7 @@
 #include "services/filestamp.h"
 
-#include <QFile>
+#include "platform/confinedfolder.h"
+
 #include <sys/stat.h>
 
 namespace services {
@@ -16,8 +17,10 @@ int64_t nanoseconds(const timespec& t)
 
 std::optional<FileStamp> FileStamp::of(const QString& path)
 {
+    // In a shared folder a link is not followed: what stands there is no file of the document
+    // (its save refuses it), not another version of it.
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (path.isEmpty() || platform::statusOf(path, info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     FileStamp stamp;
     stamp.m_device = uint64_t(info.st_dev);

@@ -15,7 +15,8 @@ namespace services {
 
 class FileStamp {
 public:
-    // The stamp of the file at path as it is now; nothing when there is no file there.
+    // The stamp of the file at path as it is now; nothing when there is no file there (in a
+    // shared folder, where no link is followed, also when a link stands there).
     [[nodiscard]] static std::optional<FileStamp> of(const QString& path);
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;

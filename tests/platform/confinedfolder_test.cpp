@@ -101,6 +101,30 @@ TEST_P(ConfinedFolderTest, ReadsOnlyWhatLiesBelowItWithNoLinkOnTheWay)
     EXPECT_EQ(folder.relativeName(dir.filePath("shared/x")), "");
 }
 
+// A named pipe laid in the share by one of its users would hold a reader until someone writes
+// to it: it is not read at all, nor is a folder. (The test keeps the pipe open at both ends, so
+// that a reader that did open it would not wait.)
+TEST_P(ConfinedFolderTest, OnlyARegularFileIsRead)
+{
+    const ConfinedFolder folder(share);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(share + "a/b/pipe.QVC").constData(), 0666), 0);
+    const FileHandle bothEnds(::open(QFile::encodeName(share + "a/b/pipe.QVC").constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(bothEnds.isOpen());
+    for (const auto& [name, error] : {std::pair{"a/b/pipe.QVC", EINVAL}, std::pair{"a/b", EISDIR}}) {
+        SCOPED_TRACE(name);
+        QByteArray bytes = "untouched";
+        EXPECT_EQ(nameOf(folder.readWhole(QString::fromLatin1(name), 100, bytes)), nameOf(error));
+        EXPECT_EQ(bytes, "untouched");
+        FileHandle file;
+        EXPECT_EQ(nameOf(folder.openForReading(QString::fromLatin1(name), file)), nameOf(error));
+        EXPECT_FALSE(file.isOpen());
+    }
+    // What is read is read as before, waiting for the disk as ever.
+    FileHandle file;
+    ASSERT_EQ(folder.openForReading("a/b/file.txt", file), 0);
+    EXPECT_EQ(::fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0);
+}
+
 TEST_P(ConfinedFolderTest, AFileLargerThanTheLimitIsNotRead)
 {
     const ConfinedFolder folder(share);
@@ -413,6 +437,49 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
     platform::dropSharedFolders(&owner);
     EXPECT_TRUE(platform::writeFileAtomically(linked, "through"));
     EXPECT_EQ(readBack(outside + "secret.txt"), "through");
+}
+
+} // namespace
+
+namespace {
+
+// Below a shared folder the status is of what stands at the name, and a link on the way
+// refuses it; elsewhere a link is followed, as stat does.
+TEST(SharedFolders, TheStatusOfAPathFollowsNoLinkBelowASharedFolder)
+{
+    QTemporaryDir dir;
+    const QString share = dir.filePath("share") + "/";
+    const QString outside = dir.filePath("outside") + "/";
+    write(outside + "secret.txt", "secret");
+    write(share + "Contacts/A.QVC", "a company");
+    ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Contacts/B.QVC"));
+    ASSERT_TRUE(QFile::link(outside, share + "Items"));
+    const int owner = 0;
+    platform::setSharedFolders({share}, &owner);
+    const struct {
+        const char* what;
+        QString path;
+        int error;
+        mode_t type;
+    } cases[] = {
+        {"a file", share + "Contacts/A.QVC", 0, S_IFREG},
+        {"a link at the name", share + "Contacts/B.QVC", 0, S_IFLNK},
+        {"a link on the way", share + "Items/secret.txt", ELOOP, 0},
+        {"nothing", share + "Contacts/C.QVC", ENOENT, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct stat info {};
+        EXPECT_EQ(nameOf(platform::statusOf(c.path, info)), nameOf(c.error));
+        if (c.error == 0) {
+            EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        }
+    }
+    platform::dropSharedFolders(&owner);
+    struct stat info {};
+    ASSERT_EQ(platform::statusOf(share + "Contacts/B.QVC", info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "outside a shared folder a link is followed";
+    EXPECT_EQ(info.st_size, 6);
 }
 
 } // namespace

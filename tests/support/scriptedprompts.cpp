@@ -65,6 +65,14 @@ void ScriptedPrompts::queueSave(const QString& path)
     saves_.push_back(chooseFile(path));
 }
 
+void ScriptedPrompts::queueSave(const QString& path, std::function<void()> whileShown)
+{
+    saves_.push_back([choose = chooseFile(path), whileShown = std::move(whileShown)](platform::CommonDialog& d) {
+        whileShown();
+        return choose(d);
+    });
+}
+
 void ScriptedPrompts::queueSaveCancel()
 {
     saves_.push_back(cancel);

@@ -36,6 +36,9 @@ public:
     void queueOpen(const QString& path);  // the chosen file
     void queueOpenCancel();
     void queueSave(const QString& path);
+    // The same, with what happens elsewhere (another computer, another user of a share) while
+    // the dialog is shown.
+    void queueSave(const QString& path, std::function<void()> whileShown);
     void queueSaveCancel();
     void queueColor(uint32_t color);
     void queueColorCancel();

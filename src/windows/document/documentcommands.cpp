@@ -8,6 +8,7 @@
 #include "grid/documents/documentlist.h"
 #include "platform/commondialog.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 #include "platform/vb.h"
 #include "services/filestamp.h"
 #include "services/readonlyfile.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,8 +186,14 @@ void DocumentWindow::DELETECURRENTUSERNAME()
         m_locks.release(computerName());
 }
 
-void DocumentWindow::showForeignLock(const QString& path, const QString& holder)
+// A lock that could not be read (in a shared folder: a link at its name, not followed) is
+// told with the reason, naming it, not as held by nobody.
+void DocumentWindow::showForeignLock(const QString& path, const QString& holder, const QString& unreadable)
 {
+    if (!unreadable.isEmpty()) {
+        prompts().MsgBox(unreadable, platform::MsgStyle::Critical);
+        return;
+    }
     prompts().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" is already open for editing by ") + holder);
 }
 
@@ -370,10 +376,11 @@ OpenOutcome DocumentWindow::openDocument(const OpenRequest& request)
     if (request.setsCurrentFileName)
         m_currentFileName = path;
 
-    const auto holder = EditLockFile::holderOf(path);
+    QString unreadable;
+    const auto holder = EditLockFile::holderOf(path, &unreadable);
     const QString computer = computerName();
     if (holder && !EditLockFile::namesComputer(*holder, computer)) {
-        showForeignLock(path, *holder);
+        showForeignLock(path, *holder, unreadable);
         readOnly = true;
     }
     const bool fileReadOnly = services::isReadOnlyFile(path);
@@ -383,7 +390,7 @@ OpenOutcome DocumentWindow::openDocument(const OpenRequest& request)
         } else if (!store().OptionSingleMachine.value()) {
             const auto taken = m_locks.take(path, computer);
             if (taken.status == services::HeldLocks::Take::Status::Foreign) {
-                showForeignLock(path, taken.holder); // another computer took it a moment ago
+                showForeignLock(path, taken.holder, taken.error); // another computer took it a moment ago
                 readOnly = true;
             }
         }
@@ -564,8 +571,10 @@ std::optional<DocumentWindow::SaveAsChoice> DocumentWindow::chooseSaveAsPath(con
         restore(before);
         return std::nullopt;
     }
+    // In a shared folder made through a handle on it: a link laid on its way is not followed
+    // (the save that comes then refuses the file, naming it).
     if (!datafiles::FolderExists(folder))
-        QDir().mkdir(folder);
+        (void)platform::makeFolders(folder);
     SaveAsChoice choice{d.FileName, d.FileTitle};
     if (folder + d.FileTitle != choice.path) {
         switch (prompts().MsgBox(m_kind.designedDirectoryQuestion[size_t(modeIndex(store().networkMode()))],

@@ -442,7 +442,7 @@ private:
     CloseOutcome queryUnload();
     void formUnload();
     platform::Answer askSaveChanges();
-    void showForeignLock(const QString& path, const QString& holder);
+    void showForeignLock(const QString& path, const QString& holder, const QString& unreadable = QString());
     bool targetLockedAgainstThisWindow(const QString& target);
     // Writes the grid to path; ownFile: path is the file this window read or last wrote, which
     // is not written over unasked when someone else wrote it since. Tells every failure.

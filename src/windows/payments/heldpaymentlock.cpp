@@ -2,9 +2,9 @@
 
 #include "datafiles/fileprocedures.h"
 #include "datafiles/paymentlockfile.h"
+#include "platform/confinedfolder.h"
 #include "platform/textcodec.h"
 
-#include <QFile>
 #include <sys/stat.h>
 
 namespace windows {
@@ -13,8 +13,9 @@ using datafiles::PaymentLockFile;
 
 std::optional<HeldPaymentLock::FileIdentity> HeldPaymentLock::identityOf(const QString& path)
 {
+    // In a shared folder through a handle on it: a link there is not the file this window wrote.
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (platform::statusOf(path, status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino), int64_t(status.st_mtim.tv_sec),
                         int64_t(status.st_mtim.tv_nsec)};

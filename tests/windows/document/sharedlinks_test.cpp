@@ -1,0 +1,235 @@
+// A document in the host's shared folder, where any user of the share can lay a symbolic link
+// to a file of this computer's user: Open and Save follow none. A link met refuses the action
+// with one sentence that names the file and says a link stands there; the user's work stays in
+// the window, marked changed, and nothing outside the share is read, written or made. Outside
+// any share a document may still be a link, and is saved through it, as before.
+
+#include "documentfixture.h"
+
+#include "platform/confinedfolder.h"
+
+#include <cerrno>
+
+namespace windowtest {
+namespace {
+
+using platform::Answer;
+using platform::ConfinedFolder;
+
+class SharedLinks : public DocumentFixture {
+protected:
+    // The host of the share: its settings store publishes the share's folder.
+    void beHostOfTheShare()
+    {
+        program.beHost(shared.path());
+        program.store.MyHostName = shared.path() + QStringLiteral("/Firma.QVNET");
+    }
+    // A folder of this computer's user outside the share, holding a document of the kind under
+    // `name`, and nobody else may enter it.
+    QString victimFolder(const QString& name)
+    {
+        const QString victim = folder.makeFolder(QStringLiteral("victim"));
+        writeDocument(victim + QLatin1Char('/') + name, {QStringLiteral("the victim's own")});
+        QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        victimBefore = treeOf(victim);
+        return victim;
+    }
+    // Every file below the folder with its bytes.
+    static std::map<QString, QByteArray> treeOf(const QString& root)
+    {
+        std::map<QString, QByteArray> tree;
+        const QDir dir(root);
+        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            tree[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("/") : bytesOf(dir.filePath(name));
+        return tree;
+    }
+    QString sentence(const QString& path, const char* done) const
+    {
+        return ConfinedFolder::failure(path, QString::fromLatin1(done), ELOOP);
+    }
+
+    std::map<QString, QByteArray> victimBefore;
+};
+
+struct Laid {
+    const char* what;
+    // Lays the link for the document `path` of the share, to the victim's folder `victim`.
+    void (*lay)(const QString& path, const QString& victim);
+};
+
+void atTheName(const QString& path, const QString& victim)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(victim + QLatin1Char('/') + QFileInfo(path).fileName(), path));
+}
+
+void atTheNameToAReadOnlyFile(const QString& path, const QString& victim)
+{
+    QFile::setPermissions(victim + QLatin1Char('/') + QFileInfo(path).fileName(), QFileDevice::ReadOwner);
+    atTheName(path, victim);
+}
+
+void atItsFolder(const QString& path, const QString& victim)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(victim, folder));
+}
+
+// The document was opened from the share; then another user of the share lays a link at its
+// name, or at its folder. Save tells the link, naming the file: not that the file changed on
+// disk, nor that it is read-only. Nothing is written, and the list stays as the user left it.
+TEST_P(SharedLinks, SaveOfADocumentThatBecameALinkIsRefusedNamingIt)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    beHostOfTheShare();
+    const Laid cases[] = {{"at the name", atTheName},
+                          {"at the name, to a read-only file", atTheNameToAReadOnlyFile},
+                          {"at its folder", atItsFolder}};
+    for (const Laid& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = inShared(fileName(QStringLiteral("Tools")));
+        writeDocument(path, {QStringLiteral("hammer")});
+        openWindow();
+        openThroughDialog(path);
+        ASSERT_EQ(window->windowTitle(), caption(fileName(QStringLiteral("Tools"))));
+        edit(QStringLiteral("edited here"));
+        const QString victim = victimFolder(fileName(QStringLiteral("Tools")));
+        c.lay(path, victim);
+
+        prompts.script().clear();
+        prompts->queueAnswer(Answer::OK);
+        EXPECT_FALSE(window->cmdSave_Click());
+        ASSERT_EQ(prompts->recorded().size(), 1);
+        EXPECT_EQ(prompts->recorded()[0].text, sentence(path, "written"));
+        EXPECT_EQ(prompts->recorded()[0].style, platform::MsgStyle::Critical);
+        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("edited here"));
+        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
+        EXPECT_EQ(window->windowTitle(), caption(fileName(QStringLiteral("Tools"))));
+        EXPECT_EQ(treeOf(victim), victimBefore);
+
+        window.reset();
+        program.documentWindow = nullptr;
+        QFile::remove(sharedDocuments().chopped(1));
+        QFile::remove(path);
+        QDir().rename(sharedDocuments().chopped(1) + QStringLiteral(".moved"), sharedDocuments().chopped(1));
+        QDir(sharedDocuments()).removeRecursively();
+        QDir().mkpath(sharedDocuments());
+        QFile::setPermissions(victim + QLatin1Char('/') + fileName(QStringLiteral("Tools")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir(victim).removeRecursively();
+    }
+}
+
+// A document of the share that is a link to a document of this computer's user is not opened:
+// nothing of the victim's comes into the window, and from there into the share at a save.
+TEST_P(SharedLinks, OpeningADocumentThroughALinkInTheShareIsRefused)
+{
+    beHostOfTheShare();
+    openWindow();
+    const QString path = inShared(fileName(QStringLiteral("Linked")));
+    const QString victim = victimFolder(fileName(QStringLiteral("Linked")));
+    ASSERT_TRUE(QFile::link(victim + QLatin1Char('/') + fileName(QStringLiteral("Linked")), path));
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    openThroughDialog(path);
+    ASSERT_EQ(prompts->recorded().size(), 2); // the dialog, then the one sentence
+    EXPECT_EQ(prompts->recorded()[1].text, sentence(path, "read"));
+    EXPECT_EQ(prompts->recorded()[1].style, platform::MsgStyle::Critical);
+    EXPECT_EQ(window->windowTitle(), unsavedCaption());
+    EXPECT_NE(window->List1().GetItem(1, 1), QStringLiteral("the victim's own"));
+    EXPECT_FALSE(lockOf(path));
+    EXPECT_EQ(treeOf(victim), victimBefore);
+}
+
+// A link laid at the document's edit lock, before the open or in the moment before the open
+// takes the lock: the lock is not read through it, the document opens read-only, and the one
+// sentence names the lock and says a link stands there (not that somebody nameless edits it).
+TEST_P(SharedLinks, ALinkAtTheEditLockIsToldAsALink)
+{
+    beHostOfTheShare();
+    const QString path = inShared(fileName(QStringLiteral("Tools")));
+    const QString lock = services::EditLockFile::pathOf(path);
+    for (const bool beforehand : {true, false}) {
+        SCOPED_TRACE(beforehand ? "beforehand" : "as the lock is taken");
+        openWindow();
+        writeDocument(path, {QStringLiteral("hammer")});
+        const QString victim = victimFolder(fileName(QStringLiteral("Tools")));
+        const auto lay = [&] {
+            ASSERT_TRUE(QFile::link(victim + QLatin1Char('/') + fileName(QStringLiteral("Tools")), lock));
+        };
+        if (beforehand)
+            lay();
+        else
+            program.onNextComputerName = lay;
+        prompts.script().clear();
+        prompts->queueAnswer(Answer::OK);
+        openThroughDialog(path);
+        ASSERT_EQ(prompts->recorded().size(), 2); // the dialog, then the one sentence
+        EXPECT_EQ(prompts->recorded()[1].text, sentence(lock, "read"));
+        EXPECT_EQ(prompts->recorded()[1].style, platform::MsgStyle::Critical);
+        EXPECT_EQ(window->windowTitle(), readOnlyCaption(fileName(QStringLiteral("Tools"))));
+        EXPECT_FALSE(saveEnabled());
+        EXPECT_TRUE(QFileInfo(lock).isSymLink());
+        EXPECT_EQ(treeOf(victim), victimBefore);
+
+        window.reset();
+        program.documentWindow = nullptr;
+        QFile::remove(lock);
+        QDir(victim).removeRecursively();
+    }
+}
+
+// While the Save As dialog is shown, another user of the share turns the data folder into a
+// link to a folder of this computer's user: the kind's folder is not made there, and the save
+// is refused, naming the file.
+TEST_P(SharedLinks, SaveAsMakesNoFolderThroughALink)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    beHostOfTheShare();
+    openWindow();
+    edit(QStringLiteral("new here"));
+    const QString victim = folder.makeFolder(QStringLiteral("victim"));
+    const QString data = shared.path() + QStringLiteral("/QVNET/RAzar");
+    const QString target = inShared(fileName(QStringLiteral("New")));
+    prompts.script().clear();
+    prompts->queueSave(target, [&] {
+        ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::link(victim, data));
+    });
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(window->saveas_Click());
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // The document's file, or the kind's posting lock beside the data, meets the link first.
+    const QString told = prompts->recorded().last().text;
+    EXPECT_TRUE(told == sentence(target, "written")
+                || told.endsWith(sentence(data + QStringLiteral("/posting.lock"), "written")))
+        << told.toStdString();
+    EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("new here"));
+    EXPECT_EQ(window->windowTitle(), unsavedCaption());
+}
+
+// On a single machine the document may be a link to a file of the user's own choosing, and
+// Save writes that file, the link kept.
+TEST_P(SharedLinks, OutsideAShareADocumentThatIsALinkIsSavedThroughIt)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    program.store.OptionSingleMachine = true;
+    const QString own = folder.filePath(QStringLiteral("own/") + fileName(QStringLiteral("Tools")));
+    writeDocument(own, {QStringLiteral("hammer")});
+    const QString path = local(fileName(QStringLiteral("Tools")));
+    QDir().mkpath(localDocuments());
+    ASSERT_TRUE(QFile::link(own, path));
+    openWindow();
+    openThroughDialog(path);
+    edit(QStringLiteral("edited here"));
+    EXPECT_TRUE(window->cmdSave_Click());
+    EXPECT_EQ(cellOnDisk(own, 1, 1), QStringLiteral("edited here"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("0"));
+}
+
+INSTANTIATE_FOR_EVERY_KIND(SharedLinks);
+
+} // namespace
+} // namespace windowtest
