@@ -128,20 +128,29 @@ void SettingsStore::installReactions()
     // Every file below the shared folder of the mode is reached through a handle on it.
     for (OptionField* option : {&OptionSingleMachine, &OptionHost, &OptionUser})
         option->watch([this] { publishSharedFolder(); });
-    for (TextField* host : {&MyHostName, &lblConnectedtohostname})
+    for (TextField* host : {&MyHostName, &MyHostSystem, &lblConnectedtohostname, &lblConnectedtohostsystem})
         host->watch([this] { publishSharedFolder(); });
 }
 
-QString SettingsStore::sharedFolder() const
+QStringList SettingsStore::sharedFolders() const
 {
+    // The folder of the mode's host file, and the folder the data root is formed from; the two
+    // are one folder unless a settings file was edited by hand.
+    QStringList folders;
     const QString hostFile = modeHostFile();
-    return hostFile.isEmpty() ? QString() : QFileInfo(hostFile).absolutePath() + QLatin1Char('/');
+    if (!hostFile.isEmpty())
+        folders << QFileInfo(hostFile).absolutePath() + QLatin1Char('/');
+    const QString system = OptionHost.value() ? MyHostSystem.value()
+        : OptionUser.value()                  ? lblConnectedtohostsystem.value()
+                                              : QString();
+    if (!system.isEmpty())
+        folders << system;
+    return folders;
 }
 
 void SettingsStore::publishSharedFolder()
 {
-    const QString folder = sharedFolder();
-    platform::setSharedFolders(folder.isEmpty() ? QStringList() : QStringList{folder}, this);
+    platform::setSharedFolders(sharedFolders(), this);
 }
 
 void SettingsStore::setShell(ShellHooks* shell)

@@ -9,6 +9,7 @@
 #include "datafiles/storefield.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -167,10 +168,11 @@ public:
     NetworkMode networkMode() const;
     // The host file of the current mode: MyHostName, lblConnectedtohostname or "".
     QString modeHostFile() const;
-    // The shared folder of the current mode: the folder of its host file, with a trailing "/",
-    // or "" in single-machine mode. Every file below it is reached through a handle on it,
-    // following no link (platform::setSharedFolders).
-    QString sharedFolder() const;
+    // The shared folders of the current mode: the folder of its host file and the folder its
+    // data root lies in (one folder, as the settings window sets them), none in single-machine
+    // mode. Every file below them is reached through a handle on them, following no link
+    // (platform::setSharedFolders).
+    QStringList sharedFolders() const;
 
 private:
     // A balance or counter with its damaged line and its synced value.
