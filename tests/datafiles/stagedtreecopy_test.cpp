@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,9 +179,17 @@ TEST(TreeCopyWriterHelper, WritesIntoTheSharedTree)
 
 namespace {
 
-class WrittenDuringTheCopy : public ::testing::TestWithParam<TreeCopyStep> {
+// A moment of the copy, on a file system that can exchange two names in one rename or on one
+// that cannot (as network file systems), where the old tree steps aside instead.
+class WrittenDuringTheCopy : public ::testing::TestWithParam<std::tuple<TreeCopyStep, bool>> {
 protected:
-    ~WrittenDuringTheCopy() override { datafiles::setTreeCopyStepHook({}); }
+    WrittenDuringTheCopy() { StagedTreeCopy::setExchangeUnsupportedForTests(!std::get<1>(GetParam())); }
+    ~WrittenDuringTheCopy() override
+    {
+        datafiles::setTreeCopyStepHook({});
+        StagedTreeCopy::setExchangeUnsupportedForTests(false);
+    }
+    TreeCopyStep moment() const { return std::get<0>(GetParam()); }
 };
 
 // A step as the test's name says it.
@@ -197,13 +206,19 @@ const char* stepText(TreeCopyStep step)
         return "AfterTheLastCheck";
     case TreeCopyStep::Exchanged:
         return "AfterTheExchange";
+    case TreeCopyStep::CarryingOver:
+        return "WhileCarryingOver";
+    case TreeCopyStep::StagingFound:
+        return "WhenAStagingFolderIsFound";
+    case TreeCopyStep::StagingRemovalNext:
+        return "RightBeforeAStagingFolderIsRemoved";
     }
     return "Unknown";
 }
 
-std::string stepName(const ::testing::TestParamInfo<TreeCopyStep>& info)
+std::string stepName(const ::testing::TestParamInfo<std::tuple<TreeCopyStep, bool>>& info)
 {
-    return stepText(info.param);
+    return std::string(stepText(std::get<0>(info.param))) + (std::get<1>(info.param) ? "" : "WithoutExchange");
 }
 
 } // namespace
@@ -241,7 +256,7 @@ TEST_P(WrittenDuringTheCopy, IsThereAfterTheCopyAsItWasWritten)
     datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
         if (step == TreeCopyStep::Exchanged)
             takingItsPlace = treeOf(t.destination);
-        if (step != GetParam())
+        if (step != moment())
             return;
         testsupport::startHelper(other, QStringLiteral("TreeCopyWriterHelper.WritesIntoTheSharedTree"),
                                  {{"QUORVANE_SHARED_TREE", t.destination}});
@@ -251,17 +266,23 @@ TEST_P(WrittenDuringTheCopy, IsThereAfterTheCopyAsItWasWritten)
     ASSERT_TRUE(wrote) << other.readAll().toStdString();
     ASSERT_TRUE(result) << result.error.toStdString();
     EXPECT_EQ(treeOf(t.destination), expected);
-    EXPECT_EQ(stagingFolders(t.host), QStringList());
+    EXPECT_EQ(QDir(t.host).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("RAzar")});
     // What was written before the copy's last look at the tree is there the moment the copy
     // takes the tree's place, not only a little later.
-    if (GetParam() != TreeCopyStep::ChangesKept) {
+    if (moment() != TreeCopyStep::ChangesKept && moment() != TreeCopyStep::ExchangeNext) {
         EXPECT_EQ(takingItsPlace, expected);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(StagedTreeCopy, WrittenDuringTheCopy,
-                         ::testing::Values(TreeCopyStep::DestinationLinked, TreeCopyStep::SourceCopied,
-                                           TreeCopyStep::ChangesKept),
+                         ::testing::Combine(::testing::Values(TreeCopyStep::DestinationLinked, TreeCopyStep::SourceCopied,
+                                                              TreeCopyStep::ChangesKept, TreeCopyStep::ExchangeNext),
+                                            ::testing::Values(true)),
+                         stepName);
+INSTANTIATE_TEST_SUITE_P(StagedTreeCopyOnANetworkShare, WrittenDuringTheCopy,
+                         ::testing::Combine(::testing::Values(TreeCopyStep::ChangesKept, TreeCopyStep::ExchangeNext),
+                                            ::testing::Values(false)),
                          stepName);
 
 // Run under strace by the test below: one copy over an existing tree.
@@ -322,11 +343,25 @@ TEST(StagedTreeCopy, TheCopyIsMadeDurableThenExchangedWithTheTreeInOneRename)
     const std::ptrdiff_t lastCopied = index(
         [&](const testsupport::TracedCall& c) {
             return (c.name == QLatin1String("copy_file_range") || c.name == QLatin1String("write"))
-                && c.arguments.contains(staging);
+                && c.arguments.contains(staging) && c.arguments.contains(QLatin1String("/tree/"));
         },
         true);
     ASSERT_GE(lastCopied, 0);
     EXPECT_LT(lastCopied, flush) << "bytes were copied after the flush";
+    // The record of what the copy saw and put where is on the disk before the exchange: the
+    // old tree found at the staging folder's name after a crash is told apart by it.
+    const std::ptrdiff_t recorded = index([&](const testsupport::TracedCall& c) {
+        return c.name.startsWith(QLatin1String("rename")) && c.from.startsWith(staging)
+            && c.path.endsWith(QLatin1String("/seen"));
+    });
+    ASSERT_GE(recorded, 0) << "the copy kept no record of what it saw";
+    const QString work = QFileInfo(calls[std::size_t(recorded)].path).absolutePath();
+    std::ptrdiff_t recordFlushed = -1;
+    for (std::size_t i = std::size_t(recorded); i < calls.size() && recordFlushed < 0; ++i)
+        if (testsupport::isFlush(calls[i]) && calls[i].path == work)
+            recordFlushed = std::ptrdiff_t(i);
+    EXPECT_GT(recordFlushed, recorded) << "the record was not made durable";
+    EXPECT_LT(recordFlushed, exchange) << "the record was made durable only after the exchange";
     EXPECT_LT(index([&](const testsupport::TracedCall& c) {
                   return (c.name.startsWith(QLatin1String("rename")) && c.from == t.destination)
                       || ((c.name == QLatin1String("rmdir") || c.name == QLatin1String("unlinkat"))
