@@ -530,10 +530,11 @@ void Settler::carryPass(int folder, const QByteArray& relative)
         if (m_outcome.revoked || m_outcome.error != 0)
             return;
         const QByteArray path = below(relative, entry.name);
+        // Seen, even when gone by the next moment: only a file never listed counts as removed.
+        m_visited.insert(path);
         struct stat info {};
         if (isLeftOut(path) || platform::statIn(folder, entry.name, info) != 0)
             continue;
-        m_visited.insert(path);
         if (S_ISDIR(info.st_mode)) {
             const FileHandle sub(openSub(folder, entry.name));
             if (sub.isOpen())
@@ -599,9 +600,12 @@ bool Settler::finishPass(int folder, const QByteArray& relative)
                     ::unlinkat(folder, entry.name.constData(), AT_REMOVEDIR);
                 continue;
             }
-            if (isLeftOut(path) || disposable(path, info))
+            if (isLeftOut(path))
                 ::unlinkat(folder, entry.name.constData(), 0);
-            else
+            else if (disposable(path, info)) {
+                if (::unlinkat(folder, entry.name.constData(), 0) == 0)
+                    reach(TreeCopyStep::OldFileRemoved);
+            } else
                 carryOne(folder, entry.name, path);
         }
     }
@@ -806,6 +810,7 @@ private:
     platform::FileResult putInPlace(bool destinationExists);
     platform::FileResult settle(const QByteArray& oldTree);
     platform::FileResult takenAway() const;
+    platform::FileResult takenOver() const;
     platform::FileResult leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const;
     void removeDeadStagingFolders() const;
 
@@ -1036,6 +1041,15 @@ platform::FileResult Copier::takenAway() const
                                   "changed; please try again.").arg(m_destination)};
 }
 
+platform::FileResult Copier::takenOver() const
+{
+    return {false, QStringLiteral("The data folder \"%1\" was copied, but the posting lock of its folder was taken over "
+                                  "before the files saved into it while the copy was being made were all carried into "
+                                  "the copy: whoever took the lock over carries the rest in, keeping in \"%2\" any "
+                                  "that were saved again meanwhile.")
+                       .arg(m_destination, m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex)))};
+}
+
 platform::FileResult Copier::leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const
 {
     return {false, QStringLiteral("The data folder \"%1\" was copied, but %2 the files saved into it while the copy "
@@ -1088,6 +1102,7 @@ platform::FileResult Copier::putInPlace(bool destinationExists)
             error = ::renameat(folder.fd(), name.constData(), work.fd(), AsideName.constData()) == 0 ? 0 : errno;
             if (error == 0) {
                 oldTree = AsideName;
+                reach(TreeCopyStep::SteppedAside);
                 if (::renameat(work.fd(), TreeName.constData(), folder.fd(), name.constData()) != 0) {
                     error = errno;
                     // Were it not to come back, the work folder holds the data: it stays.
@@ -1107,8 +1122,12 @@ platform::FileResult Copier::putInPlace(bool destinationExists)
     reach(TreeCopyStep::Exchanged);
     // Carrying into the live tree is a writer's work: only while the lock is still this copy's.
     // Otherwise the old tree stays for the lock's next holder, which carries it over.
-    if (m_options.refusedBeforeExchange && m_options.refusedBeforeExchange())
+    if (m_options.refusedBeforeExchange && m_options.refusedBeforeExchange()) {
+        struct stat work {};
+        if (m_share.status(m_work, work) == ENOENT)
+            return takenOver();
         return leftToTheNextHolder(oldTree, QStringLiteral("the posting lock of its folder was lost before"));
+    }
     return settle(oldTree);
 }
 
@@ -1118,11 +1137,7 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
     const SettleOutcome outcome =
         Settler(m_share, m_work, oldTree, m_target, kept, m_manifest, m_options.leftOut).run();
     if (outcome.revoked)
-        return {false, QStringLiteral("The data folder \"%1\" was copied, but the posting lock of its folder was taken "
-                                      "over before the files saved into it while the copy was being made were all "
-                                      "carried into the copy: whoever took the lock over carries the rest in, keeping "
-                                      "in \"%2\" any that were saved again meanwhile.")
-                           .arg(m_destination, m_share.pathOf(kept))};
+        return takenOver();
     if (outcome.error != 0)
         return leftToTheNextHolder(outcome.tree,
                                    QStringLiteral("\"%1\" could not be handled (%2) before all of")

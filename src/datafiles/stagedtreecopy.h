@@ -58,8 +58,10 @@ enum class TreeCopyStep {
     SourceCopied,      // the source's files are copied there too, not yet durable
     ChangesKept,       // what changed in the destination is carried over; the last check is next
     ExchangeNext,      // the copy may go on by its last check and has its folders open; the exchange is next
+    SteppedAside,      // where no exchange can be made: the old tree stepped aside; the new one goes in next
     Exchanged,         // the copy has taken the destination's place; its look at the lock is next
     CarryingOver,      // a file saved in the last moments is about to be carried into the new tree
+    OldFileRemoved,    // a file of the old tree that no one needs any more was removed
     StagingFound,      // a holder found a staging folder left behind; it takes it aside next
     StagingRemovalNext, // that staging folder is taken aside and settled; its removal is next
 };

@@ -204,8 +204,12 @@ const char* stepText(TreeCopyStep step)
         return "RightBeforeTheExchange";
     case TreeCopyStep::ExchangeNext:
         return "AfterTheLastCheck";
+    case TreeCopyStep::SteppedAside:
+        return "AfterTheDestinationSteppedAside";
     case TreeCopyStep::Exchanged:
         return "AfterTheExchange";
+    case TreeCopyStep::OldFileRemoved:
+        return "AfterAFileOfTheOldTreeIsRemoved";
     case TreeCopyStep::CarryingOver:
         return "WhileCarryingOver";
     case TreeCopyStep::StagingFound:
