@@ -42,7 +42,6 @@ std::atomic<bool> exchangeUnsupported{false};
 // The names in a copy's work folder.
 const QByteArray TreeName = "tree";   // the staging folder; after the exchange, the old tree
 const QByteArray AsideName = "old";   // the old tree stepped aside, where two names cannot be exchanged
-const QByteArray TakenName = "taken"; // the tree, as the holder that took the work folder over renamed it
 const QByteArray DoneName = "done";   // an old tree whose last files are carried: only its removal is left
 const QByteArray SeenName = "seen";   // what the copy saw of the destination and put where
 
@@ -320,9 +319,9 @@ struct Placed {
 
 // What a copy saw of the destination at its last look, and what it put where in the new
 // tree, as it writes it into its work folder before the exchange: whoever settles the old
-// tree later tells by it what was saved there after that look.
+// tree later tells by it what was saved there after that look. (The staging folder, should
+// the exchange never have been made, holds nothing but what it names.)
 struct Manifest {
-    quint64 staging = 0; // the staging folder's inode: the tree that never took the destination's place
     TreeState seen;
     std::map<QByteArray, Placed> placed;
 
@@ -334,7 +333,7 @@ const QByteArray ManifestMark = QByteArrayLiteral("Quorvane staged copy 1");
 
 QByteArray Manifest::encode() const
 {
-    QByteArray out = ManifestMark + "\nstaging " + QByteArray::number(staging) + '\n';
+    QByteArray out = ManifestMark + '\n';
     for (const auto& [path, entry] : seen)
         out += "s " + QByteArray(entry.folder ? "d " : "f ") + QByteArray::number(entry.stamp.inode) + ' '
             + QByteArray::number(entry.stamp.size) + ' ' + QByteArray::number(entry.stamp.modifiedNs) + ' '
@@ -348,14 +347,12 @@ QByteArray Manifest::encode() const
 std::optional<Manifest> Manifest::decode(const QByteArray& bytes)
 {
     const QList<QByteArray> lines = bytes.split('\n');
-    // The mark, the staging folder, the end and the empty text after its line end.
-    if (lines.size() < 4 || lines.first() != ManifestMark || lines.at(lines.size() - 2) != "end" || !lines.last().isEmpty())
+    // The mark, the end and the empty text after its line end.
+    if (lines.size() < 3 || lines.first() != ManifestMark || lines.at(lines.size() - 2) != "end" || !lines.last().isEmpty())
         return std::nullopt;
     Manifest manifest;
-    bool ok = false;
-    if (lines.at(1).startsWith("staging "))
-        manifest.staging = lines.at(1).mid(8).toULongLong(&ok);
-    for (qsizetype i = 2; ok && i < lines.size() - 2; ++i) {
+    bool ok = true;
+    for (qsizetype i = 1; ok && i < lines.size() - 2; ++i) {
         const QList<QByteArray> fields = lines.at(i).split(' ');
         bool good[3] = {false, false, false};
         if (fields.size() == 6 && fields.at(0) == "s" && (fields.at(1) == "d" || fields.at(1) == "f")) {
@@ -734,9 +731,10 @@ void settleWork(const ConfinedFolder& share, const QString& folder, const QStrin
     const FileHandle held(openSub(parent.fd(), work));
     std::optional<SettleOutcome> outcome;
     if (held.isOpen()) {
-        // A copy stopped right at its exchange, its folders open, finds no tree to exchange; one
-        // that would step the destination aside instead finds the name taken.
-        (void)renameNoReplaceAt(held.fd(), TreeName, held.fd(), TakenName);
+        // A copy stopped right where the destination steps aside for its tree, its folders open,
+        // finds the name taken: the destination is never put into a work folder taken over.
+        // (One stopped right at its exchange may still make it, before this holder settles the
+        // tree: that tree is then the old one, and settled as such.)
         const int fence = ::openat(held.fd(), AsideName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                    0600);
         if (fence >= 0)
@@ -756,13 +754,14 @@ void settleWork(const ConfinedFolder& share, const QString& folder, const QStrin
         } else if (isFolder(AsideName, aside)) {
             // The destination stepped aside. When the new tree never took its place, what stands
             // there now holds none of the old one's files: they all go back, by the same rules.
-            const bool inPlace = !isFolder(TakenName, tree) && manifest;
+            const bool inPlace = !isFolder(TreeName, tree) && manifest;
             outcome = Settler(share, workPath, AsideName, destination, kept, inPlace ? *manifest : none, leftOut).run();
-        } else if (isFolder(TakenName, tree) && (read != ENOENT || manifest)
-                   && (!manifest || quint64(tree.st_ino) != manifest->staging)) {
-            // The copy's exchange was made: its old tree. (One with a record that cannot be read
-            // is settled as if nothing of it had been looked at: nothing of it is lost.)
-            outcome = Settler(share, workPath, TakenName, destination, kept, manifest ? *manifest : none, leftOut).run();
+        } else if (isFolder(TreeName, tree) && read != ENOENT) {
+            // The copy recorded what it saw, so it may have made its exchange: the tree is the
+            // old one, or the staging folder, all of whose files the record names. (One with a
+            // record that cannot be read is settled as if nothing of it had been looked at:
+            // nothing of it is lost.)
+            outcome = Settler(share, workPath, TreeName, destination, kept, manifest ? *manifest : none, leftOut).run();
         }
     }
     if (outcome && !outcome->settled)
@@ -1217,12 +1216,8 @@ platform::FileResult Copier::run()
     int error = m_share.makeFolder(workPath(TreeName), 0777);
     if (error == 0)
         error = m_share.openFolder(workPath(TreeName), m_tree);
-    struct stat staging {};
-    if (error == 0)
-        error = ::fstat(m_tree.fd(), &staging) == 0 ? 0 : errno;
     if (error != 0)
         result = notMade(m_destination, error);
-    m_manifest.staging = quint64(staging.st_ino);
     if (result && exists) {
         error = m_share.openFolder(m_target, m_old);
         result = error != 0 ? failed(QStringLiteral("folder"), m_destination, error)
