@@ -289,6 +289,63 @@ INSTANTIATE_TEST_SUITE_P(StagedTreeCopyOnANetworkShare, WrittenDuringTheCopy,
                                             ::testing::Values(false)),
                          stepName);
 
+// A document saved into the tree in the copy's last moment (after its last look, before its
+// exchange) lies in the old tree; the copy carries it into the new one. When the same name was
+// saved again in the new tree meanwhile (before the copy looked at it, or between its look and
+// its move), the later save stays in the tree and the earlier one is kept beside it, named in
+// what the copy tells.
+TEST(StagedTreeCopy, ASaveThatCannotBeCarriedWithoutReplacingALaterOneIsKeptBesideAndTold)
+{
+    struct Case {
+        const char* name;
+        const char* file;         // below the tree
+        TreeCopyStep savedAgainAt; // where the later save lands
+        bool canExchange;
+    };
+    const Case cases[] = {
+        {"the copy's own file, saved again before the copy looks", "Items/d0/f0.QVI", TreeCopyStep::Exchanged, true},
+        {"the copy's own file, saved again between its look and its move", "Items/d0/f0.QVI",
+         TreeCopyStep::CarryingOver, true},
+        {"the same where no exchange can be made", "Items/d0/f0.QVI", TreeCopyStep::CarryingOver, false},
+        {"a new file, saved again between the look and the move", "Items/Late.QVI", TreeCopyStep::CarryingOver, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trees t;
+        const QString file = t.destination + QLatin1Char('/') + QLatin1String(c.file);
+        StagedTreeCopy::setExchangeUnsupportedForTests(!c.canExchange);
+        bool savedAgain = false;
+        datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
+            if (step == TreeCopyStep::ExchangeNext) {
+                EXPECT_TRUE(platform::writeFileAtomically(file, "saved in the last moment"));
+            }
+            if (step == c.savedAgainAt && !savedAgain) {
+                savedAgain = true;
+                EXPECT_TRUE(platform::writeFileAtomically(file, "saved again since"));
+            }
+        });
+        const platform::FileResult result = datafiles::CopyFolderTree(t.source, t.destination, true);
+        datafiles::setTreeCopyStepHook({});
+        StagedTreeCopy::setExchangeUnsupportedForTests(false);
+
+        EXPECT_TRUE(savedAgain);
+        EXPECT_EQ(datafilestest::contentOf(file), "saved again since");
+        const QStringList beside = QDir(t.host).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(beside.size(), 2) << beside.join(QLatin1Char(' ')).toStdString();
+        const QString kept = t.host + QLatin1Char('/') + beside.at(beside.at(0) == QLatin1String("RAzar") ? 1 : 0);
+        EXPECT_TRUE(kept.startsWith(t.host + QStringLiteral("/RAzar kept "))) << kept.toStdString();
+        std::map<QString, QByteArray> onlyIt{{QLatin1String(c.file), "saved in the last moment"}};
+        for (QString folder = QFileInfo(QLatin1String(c.file)).path(); folder != QLatin1String(".");
+             folder = QFileInfo(folder).path())
+            onlyIt[folder] = "/";
+        EXPECT_EQ(treeOf(kept), onlyIt) << "only the file that could not be carried is kept";
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.error.contains(QLatin1Char('"') + kept + QLatin1Char('"'))) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.file))) << result.error.toStdString();
+        EXPECT_EQ(treeOf(t.destination).at(QStringLiteral("Items/d3/f29.QVI")), QByteArray("new\r\n\x80") + "29");
+    }
+}
+
 // Run under strace by the test below: one copy over an existing tree.
 TEST(TreeCopyStraceHelper, CopiesOnce)
 {
