@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -434,7 +433,6 @@ private:
     QString m_kept;    // where files that cannot be carried are kept, below the share
     const Manifest& m_manifest;
     std::function<bool(const QString&)> m_leftOut;
-    std::set<QByteArray> m_visited;
     SettleOutcome m_outcome;
 };
 
@@ -527,8 +525,6 @@ void Settler::carryPass(int folder, const QByteArray& relative)
         if (m_outcome.revoked || m_outcome.error != 0)
             return;
         const QByteArray path = below(relative, entry.name);
-        // Seen, even when gone by the next moment: only a file never listed counts as removed.
-        m_visited.insert(path);
         struct stat info {};
         if (isLeftOut(path) || platform::statIn(folder, entry.name, info) != 0)
             continue;
@@ -536,8 +532,6 @@ void Settler::carryPass(int folder, const QByteArray& relative)
             const FileHandle sub(openSub(folder, entry.name));
             if (sub.isOpen())
                 carryPass(sub.fd(), path);
-            else if (errno != ENOENT) // every file below must be seen: its absence is taken for a removal
-                fail(errno, inTree(path));
             continue;
         }
         if (!disposable(path, info))
@@ -552,14 +546,15 @@ void Settler::carryPass(int folder, const QByteArray& relative)
 void Settler::carryDeletions()
 {
     for (const auto& [path, seen] : m_manifest.seen) {
-        if (seen.folder || m_visited.count(path) || isLeftOut(path))
+        if (seen.folder || isLeftOut(path))
             continue;
         const auto placed = m_manifest.placed.find(path);
         if (placed == m_manifest.placed.end() || !placed->second.fromDestination
             || placed->second.inode != seen.stamp.inode)
             continue;
-        struct stat there {};
-        if (m_share.status(inLive(path), there) != 0 || quint64(there.st_ino) != placed->second.inode)
+        struct stat gone {}, there {};
+        if (m_share.status(inTree(path), gone) != ENOENT || m_share.status(inLive(path), there) != 0
+            || quint64(there.st_ino) != placed->second.inode)
             continue;
         const qsizetype cut = path.lastIndexOf('/');
         if (cut > 0 && m_share.makeFolders(inTree(path.left(cut))) != 0)
