@@ -935,7 +935,10 @@ platform::FileResult Copier::copySource(const QByteArray& from, int to, const QB
             if (::mkdirat(to, entry.name.constData(), 0777) != 0) {
                 struct stat info {};
                 if (errno != EEXIST || platform::statIn(to, entry.name, info) != 0 || !S_ISDIR(info.st_mode))
-                    return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(path))};
+                    return S_ISLNK(info.st_mode) ? notMade(shown(path), ELOOP)
+                                                 : platform::FileResult{false, QStringLiteral("The folder \"%1\" could "
+                                                                                              "not be made.")
+                                                                                   .arg(shown(path))};
             }
             const FileHandle sub(openSub(to, entry.name));
             if (!sub.isOpen())
