@@ -177,3 +177,19 @@ TEST_F(HostDataCopyTest, ALinkInTheSharedTreeIsNeitherReadNorWrittenThrough)
     EXPECT_EQ(QDir(folder.filePath("share/QVNET")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("RAzar")});
 }
+
+// The host's data folder is made through a handle on the share: where another user of the share
+// put a link to a folder elsewhere in place of "QVNET", nothing is made there, and the copy is
+// refused naming the folder.
+TEST_F(HostDataCopyTest, TheDataFolderIsNotMadeThroughALinkInTheShare)
+{
+    const QString victim = folder.makeFolder("victim");
+    ASSERT_TRUE(QDir(folder.filePath("share/QVNET")).removeRecursively());
+    ASSERT_TRUE(QFile::link(victim, folder.filePath("share/QVNET")));
+
+    const platform::FileResult result = HostDataCopy::copy(local, shared, {});
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error.contains(QLatin1Char('"') + shared + QLatin1Char('"'))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("symbolic link"))) << result.error.toStdString();
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
