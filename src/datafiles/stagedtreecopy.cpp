@@ -460,8 +460,8 @@ void Settler::settle()
         carryDeletions();
         // Every file saved in the last moments is in the new tree or kept by now: the old tree
         // holds only files that are no one's any more, and whoever takes it over from here on
-        // only removes them. Done by its name, so a holder that took the work folder over (and
-        // renamed its tree) has it fail.
+        // only removes them. Done by its name, so that it fails once a holder of the lock took
+        // the work folder over: that holder settles the tree then.
         FileHandle work;
         int committed = m_share.openFolder(m_work, work);
         if (committed == 0)
@@ -1323,10 +1323,7 @@ void StagedTreeCopy::setExchangeUnsupportedForTests(bool unsupported)
 
 bool StagedTreeCopy::isStagingName(const QString& name, const QString& destinationName)
 {
-    if (platform::isTemporaryFileOf(name, destinationName))
-        return true;
-    // The name the old tree steps aside to where a file system cannot exchange two folders.
-    return name.endsWith(QLatin1Char('0')) && platform::isTemporaryFileOf(name.chopped(1), destinationName);
+    return platform::isTemporaryFileOf(name, destinationName);
 }
 
 } // namespace datafiles

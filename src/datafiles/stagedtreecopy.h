@@ -54,15 +54,15 @@ struct NewerFile {
 
 // The moments of a staged copy at which tests stop it, as another writer would find it.
 enum class TreeCopyStep {
-    DestinationLinked, // the destination's files are linked into the staging folder
-    SourceCopied,      // the source's files are copied there too, not yet durable
-    ChangesKept,       // what changed in the destination is carried over; the last check is next
-    ExchangeNext,      // the copy may go on by its last check and has its folders open; the exchange is next
-    SteppedAside,      // where no exchange can be made: the old tree stepped aside; the new one goes in next
-    Exchanged,         // the copy has taken the destination's place; its look at the lock is next
-    CarryingOver,      // a file saved in the last moments is about to be carried into the new tree
-    OldFileRemoved,    // a file of the old tree that no one needs any more was removed
-    StagingFound,      // a holder found a staging folder left behind; it takes it aside next
+    DestinationLinked,  // the destination's files are linked into the staging folder
+    SourceCopied,       // the source's files are copied there too, not yet durable
+    ChangesKept,        // what changed in the destination is carried over; the last check is next
+    ExchangeNext,       // the copy may go on by its last check and has its folders open; the exchange is next
+    SteppedAside,       // where no exchange can be made: the old tree stepped aside; the new one goes in next
+    Exchanged,          // the copy has taken the destination's place; its look at the lock is next
+    CarryingOver,       // a file saved in the last moments is about to be carried into the new tree
+    OldFileRemoved,     // a file of the old tree that no one needs any more was removed
+    StagingFound,       // a holder found a staging folder left behind; it takes it aside next
     StagingRemovalNext, // that staging folder is taken aside and settled; its removal is next
 };
 // Called at each step (tests); an empty function removes it.
