@@ -1,8 +1,10 @@
 #include "datafiles/hostdatacopy.h"
 
 #include "datafiles/postinglock.h"
+#include "platform/confinedfolder.h"
 
 #include <QDir>
+#include <cerrno>
 
 namespace datafiles {
 
@@ -16,15 +18,22 @@ bool HostDataCopy::isPostingBookkeeping(const QString& relative)
 
 std::vector<NewerFile> HostDataCopy::newerShared(const QString& local, const QString& shared)
 {
-    return StagedTreeCopy::newerFiles(local, shared, isPostingBookkeeping);
+    return StagedTreeCopy::newerFiles(local, shared, isPostingBookkeeping, PostingLock::shareOf(shared));
 }
 
 platform::FileResult HostDataCopy::copy(const QString& local, const QString& shared,
                                         const std::vector<NewerFile>& replaced,
                                         const std::function<void()>& fileCopied)
 {
-    if (!QDir().mkpath(shared))
-        return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shared)};
+    // The share's own folder is the user's choice, made by its path; the folders below it are
+    // made through a handle on it, no link followed.
+    const QString share = PostingLock::shareOf(shared);
+    QDir().mkpath(share);
+    const platform::ConfinedFolder folder(share);
+    const QString relative = folder.relativeName(shared);
+    const int made = relative.isEmpty() ? EXDEV : folder.makeFolders(relative);
+    if (made != 0)
+        return {false, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), made)};
     PostingLock lock(shared);
     switch (lock.acquire()) {
     case PostingLock::Status::Held:
@@ -38,6 +47,7 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
         return {false, lock.error()};
     }
     TreeCopyOptions options;
+    options.share = share;
     options.replacedNewer = replaced;
     options.leftOut = isPostingBookkeeping;
     options.fileCopied = fileCopied;

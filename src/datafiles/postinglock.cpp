@@ -1,7 +1,9 @@
 #include "datafiles/postinglock.h"
 
 #include "datafiles/datafoldertree.h"
+#include "datafiles/hostdatacopy.h"
 #include "datafiles/stagedtreecopy.h"
+#include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/systeminfo.h"
 
@@ -421,8 +423,8 @@ void PostingLock::revokeStagedWork() const
                 ::unlink((base + QFile::encodeName(name)).constData());
         }
     }
-    const QFileInfo lockFolder(QDir::cleanPath(m_folder));
-    StagedTreeCopy::revokeStaging(lockFolder.absolutePath(), lockFolder.fileName());
+    const platform::ConfinedFolder share(shareOf(m_folder));
+    StagedTreeCopy::revokeStaging(share, share.relativeName(m_folder), HostDataCopy::isPostingBookkeeping);
 }
 
 int PostingLock::removeBreakMarkers() const

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -17,6 +19,10 @@
 namespace datafiles {
 
 namespace {
+
+using platform::ConfinedFolder;
+using platform::FileHandle;
+using platform::FolderEntry;
 
 std::function<void(TreeCopyStep)>& stepHook()
 {
@@ -30,21 +36,77 @@ void reach(TreeCopyStep step)
         stepHook()(step);
 }
 
+std::atomic<bool> exchangeUnsupported{false};
+
+// The names in a copy's work folder.
+const QByteArray TreeName = "tree";   // the staging folder; after the exchange, the old tree
+const QByteArray AsideName = "old";   // the old tree stepped aside, where two names cannot be exchanged
+const QByteArray DoneName = "done";   // an old tree whose last files are carried: only its removal is left
+const QByteArray SeenName = "seen";   // what the copy saw of the destination and put where
+
+// A record of what a copy saw and did is far smaller than this; a larger one is none.
+constexpr qint64 MaxManifestBytes = qint64(512) << 20;
+
 platform::FileResult failed(const QString& what, const QString& path, int error)
 {
     return {false, QStringLiteral("The %1 \"%2\" could not be copied (%3).")
                        .arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
+platform::FileResult notMade(const QString& path, int error)
+{
+    if (error == ELOOP)
+        return {false, ConfinedFolder::failure(path, QStringLiteral("made"), error)};
+    return {false, QStringLiteral("The folder \"%1\" could not be made (%2).")
+                       .arg(path, QString::fromLocal8Bit(std::strerror(error)))};
+}
+
 const platform::FileResult Done{true, QString()};
 
+QString join(const QString& folder, const QString& name)
+{
+    return folder.isEmpty() ? name : name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
+}
+
+QByteArray below(const QByteArray& relative, const QByteArray& name)
+{
+    return relative.isEmpty() ? name : relative + '/' + name;
+}
+
+QString folderOrSelf(const QString& folder)
+{
+    return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+QByteArray randomHex()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate() & 0x7ffffff, 16);
+}
+
+qint64 modifiedNs(const struct stat& info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& info)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modifiedNs(info)};
+}
+
+// The version of a file that was seen, looked at again on any computer (each numbers the
+// device of a share its own way).
+bool sameVersion(const FileStamp& seen, const struct stat& now)
+{
+    return seen.inode == quint64(now.st_ino) && seen.size == qint64(now.st_size) && seen.modifiedNs == modifiedNs(now);
+}
+
+// The source's entries, symbolic links and other non-folders told apart without following
+// them. False when the folder cannot be read. The source is this installation's own tree.
 struct Entry {
     QByteArray name;
     bool folder = false;
 };
 
-// The entries of a folder, symbolic links and other non-folders told apart without following
-// them. False when the folder cannot be read.
 bool listFolder(const QByteArray& folder, std::vector<Entry>& entries)
 {
     entries.clear();
@@ -67,15 +129,65 @@ bool listFolder(const QByteArray& folder, std::vector<Entry>& entries)
     return true;
 }
 
-QByteArray below(const QByteArray& relative, const QByteArray& name)
+// Enters a folder of an open one as a folder only: a link standing at the name is not
+// followed. -1 with errno.
+int openSub(int folder, const QByteArray& name)
 {
-    return relative.isEmpty() ? name : relative + '/' + name;
+    return ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-FileStamp stampOf(const struct stat& info)
+// Enters the folders of a path below an open folder one by one, following no link.
+int openBelow(int root, const QByteArray& relative)
 {
-    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    int fd = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
+    if (relative.isEmpty() || fd < 0)
+        return fd;
+    for (const QByteArray& part : relative.split('/')) {
+        const int next = openSub(fd, part);
+        const int error = errno;
+        ::close(fd);
+        if (next < 0) {
+            errno = error;
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
+}
+
+bool cannotExchange(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Exchanges two names in one step. 0 or the error.
+int exchangeAt(int oneFolder, const QByteArray& one, int otherFolder, const QByteArray& other)
+{
+    if (exchangeUnsupported)
+        return EINVAL;
+    return ::renameat2(oneFolder, one.constData(), otherFolder, other.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// Renames only when nothing stands at `to`: a file, and a folder too, is never put over
+// anything. Where the file system cannot refuse in the rename itself, a file gets a second
+// name first (which fails when the name stands) and loses the first; a folder is renamed
+// when nothing stands at the name.
+int renameNoReplaceAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+{
+    if (!exchangeUnsupported) {
+        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (!cannotExchange(errno))
+            return errno;
+    }
+    if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0)
+        return ::unlinkat(fromFolder, from.constData(), 0) == 0 ? 0 : errno;
+    if (errno != EPERM)
+        return errno;
+    struct stat there {};
+    if (::fstatat(toFolder, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
 // Copies the bytes of one open file into another: in the kernel where it can, else through
@@ -116,17 +228,17 @@ int copyBytes(int from, int to)
     }
 }
 
-// A new file `to` with the bytes of `from`, the given permissions and the time `from` was
+// A new file `name` in the folder with the bytes of the open file `in`, the given permissions
+// (exactly, when told: the creation mask does not narrow a kept mode) and the time `in` was
 // last changed, as a copy of a document keeps. `copied` receives the new file's state.
-// Returns 0 or the error.
-int copyFile(const QByteArray& from, const QByteArray& to, mode_t mode, struct stat* copied = nullptr)
+// Returns 0 or the error. `in` is closed.
+int copyOpenFile(int in, int folder, const QByteArray& name, mode_t mode, bool keepMode, struct stat* copied)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
     struct stat source {};
     const int out = ::fstat(in, &source) == 0
-        ? ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)
+        ? ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)
         : -1;
     if (out < 0) {
         const int error = errno;
@@ -135,6 +247,8 @@ int copyFile(const QByteArray& from, const QByteArray& to, mode_t mode, struct s
     }
     int error = copyBytes(in, out);
     ::close(in);
+    if (error == 0 && keepMode && ::fchmod(out, mode) != 0)
+        error = errno;
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     if (error == 0 && ::futimens(out, times) != 0)
         error = errno;
@@ -145,31 +259,29 @@ int copyFile(const QByteArray& from, const QByteArray& to, mode_t mode, struct s
     return error;
 }
 
-bool sameBytes(const QByteArray& a, const QByteArray& b)
+bool sameBytes(const QByteArray& ours, int theirFolder, const QByteArray& theirs)
 {
-    QFile first(QFile::decodeName(a));
-    QFile second(QFile::decodeName(b));
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    FileHandle a(::open(ours.constData(), O_RDONLY | O_CLOEXEC));
+    FileHandle b(::openat(theirFolder, theirs.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat x {}, y {};
+    if (!a.isOpen() || !b.isOpen() || ::fstat(a.fd(), &x) != 0 || ::fstat(b.fd(), &y) != 0 || x.st_size != y.st_size)
         return false;
-    while (!first.atEnd()) {
-        const QByteArray x = first.read(1 << 16);
-        if (x.isEmpty() || x != second.read(x.size()))
+    std::vector<char> one(1 << 16), other(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(a.fd(), one.data(), one.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (ssize_t got = 0; got < n;) {
+            const ssize_t m = ::read(b.fd(), other.data() + got, size_t(n - got));
+            if (m <= 0)
+                return false;
+            got += m;
+        }
+        if (std::memcmp(one.data(), other.data(), size_t(n)) != 0)
             return false;
     }
-    return true;
-}
-
-void removeTree(const QString& path)
-{
-    QDir(path).removeRecursively();
-}
-
-// A name beside `target` for a file on its way there.
-QByteArray temporaryBeside(const QByteArray& target)
-{
-    const qsizetype cut = target.lastIndexOf('/');
-    return target.left(cut + 1) + '.' + target.mid(cut + 1) + ".~"
-        + QByteArray::number(QRandomGenerator::global()->generate() & 0x7fffffff, 16);
 }
 
 // What a tree holds: every entry by its path relative to the tree, with the file's stamp.
@@ -179,32 +291,500 @@ struct Seen {
 };
 using TreeState = std::map<QByteArray, Seen>;
 
-void readTree(const QByteArray& root, const QByteArray& relative, TreeState& state)
+void readTree(int folder, const QByteArray& relative, TreeState& state)
 {
-    std::vector<Entry> entries;
-    if (!listFolder(relative.isEmpty() ? root : root + '/' + relative, entries))
+    QList<FolderEntry> entries;
+    if (platform::listIn(folder, entries) != 0)
         return;
-    for (const Entry& entry : entries) {
+    for (const FolderEntry& entry : entries) {
         const QByteArray path = below(relative, entry.name);
         struct stat info {};
-        if (::lstat((root + '/' + path).constData(), &info) != 0)
+        if (platform::statIn(folder, entry.name, info) != 0)
             continue; // gone meanwhile
         state[path] = {S_ISDIR(info.st_mode), stampOf(info)};
-        if (S_ISDIR(info.st_mode))
-            readTree(root, path, state);
+        if (S_ISDIR(info.st_mode)) {
+            const FileHandle sub(openSub(folder, entry.name));
+            if (sub.isOpen())
+                readTree(sub.fd(), path, state);
+        }
     }
 }
 
-// What the new tree holds at a file's path, as this copy put it there.
+// What the new tree holds at a file's path, as the copy put it there.
 struct Placed {
     quint64 inode = 0;
     bool fromDestination = false; // the destination's own file, not one of the source
 };
 
+// What a copy saw of the destination at its last look, and what it put where in the new
+// tree, as it writes it into its work folder before the exchange: whoever settles the old
+// tree later tells by it what was saved there after that look. (The staging folder, should
+// the exchange never have been made, holds nothing but what it names.)
+struct Manifest {
+    TreeState seen;
+    std::map<QByteArray, Placed> placed;
+
+    QByteArray encode() const;
+    static std::optional<Manifest> decode(const QByteArray& bytes);
+};
+
+const QByteArray ManifestMark = QByteArrayLiteral("Quorvane staged copy 1");
+
+QByteArray Manifest::encode() const
+{
+    QByteArray out = ManifestMark + '\n';
+    for (const auto& [path, entry] : seen)
+        out += "s " + QByteArray(entry.folder ? "d " : "f ") + QByteArray::number(entry.stamp.inode) + ' '
+            + QByteArray::number(entry.stamp.size) + ' ' + QByteArray::number(entry.stamp.modifiedNs) + ' '
+            + path.toPercentEncoding() + '\n';
+    for (const auto& [path, entry] : placed)
+        out += "p " + QByteArray::number(entry.inode) + (entry.fromDestination ? " 1 " : " 0 ") + path.toPercentEncoding()
+            + '\n';
+    return out + "end\n";
+}
+
+std::optional<Manifest> Manifest::decode(const QByteArray& bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    // The mark, the end and the empty text after its line end.
+    if (lines.size() < 3 || lines.first() != ManifestMark || lines.at(lines.size() - 2) != "end" || !lines.last().isEmpty())
+        return std::nullopt;
+    Manifest manifest;
+    bool ok = true;
+    for (qsizetype i = 1; ok && i < lines.size() - 2; ++i) {
+        const QList<QByteArray> fields = lines.at(i).split(' ');
+        bool good[3] = {false, false, false};
+        if (fields.size() == 6 && fields.at(0) == "s" && (fields.at(1) == "d" || fields.at(1) == "f")) {
+            Seen entry{fields.at(1) == "d", {}};
+            entry.stamp.inode = fields.at(2).toULongLong(&good[0]);
+            entry.stamp.size = fields.at(3).toLongLong(&good[1]);
+            entry.stamp.modifiedNs = fields.at(4).toLongLong(&good[2]);
+            manifest.seen[QByteArray::fromPercentEncoding(fields.at(5))] = entry;
+        } else if (fields.size() == 4 && fields.at(0) == "p" && (fields.at(2) == "0" || fields.at(2) == "1")) {
+            Placed entry{fields.at(1).toULongLong(&good[0]), fields.at(2) == "1"};
+            good[1] = good[2] = true;
+            manifest.placed[QByteArray::fromPercentEncoding(fields.at(3))] = entry;
+        }
+        ok = good[0] && good[1] && good[2];
+    }
+    if (!ok)
+        return std::nullopt;
+    return manifest;
+}
+
+// How the settling of an old tree went.
+struct SettleOutcome {
+    bool revoked = false;   // the old tree was taken over by another: it settles the rest
+    int error = 0;          // what stopped it, at errorPath (below the share)
+    QString errorPath;
+    QStringList kept;       // files kept aside, by their paths below the tree
+    bool settled = false;   // nothing is left of the old tree
+    QByteArray tree;        // the old tree's name in the work folder, as it is now
+};
+
+// Settles the old tree a copy put aside by its exchange: every file saved into it after the
+// copy's last look is carried into the new tree where that replaces nothing but the copy's
+// own file, and kept aside otherwise; every file removed from it in that time is taken out of
+// the new tree where the copy's link to it still stands; then, and only then, the old tree
+// is removed, file by file as each is judged to be one that the new tree holds or that the
+// copy replaced on purpose. Every step goes through handles on the share; what it carries
+// only ever moves, so a settler that stops half way, or two at once, lose nothing.
+class Settler {
+public:
+    Settler(const ConfinedFolder& share, const QString& work, const QByteArray& tree, const QString& live,
+            const QString& kept, const Manifest& manifest, const std::function<bool(const QString&)>& leftOut)
+        : m_share(share), m_work(work), m_tree(tree), m_live(live), m_kept(kept), m_manifest(manifest),
+          m_leftOut(leftOut)
+    {
+    }
+
+    SettleOutcome run();
+
+private:
+    void settle();
+    QString inTree(const QByteArray& path) const
+    {
+        return join(m_work + QLatin1Char('/') + QFile::decodeName(m_tree), QFile::decodeName(path));
+    }
+    QString inLive(const QByteArray& path) const { return join(m_live, QFile::decodeName(path)); }
+    bool isLeftOut(const QByteArray& path) const
+    {
+        return m_leftOut && !path.contains('/') && m_leftOut(QFile::decodeName(path));
+    }
+    bool disposable(const QByteArray& path, const struct stat& info) const;
+    void carryPass(int folder, const QByteArray& relative);
+    void carryDeletions();
+    bool finishPass(int folder, const QByteArray& relative);
+    void carryOne(int folder, const QByteArray& name, const QByteArray& path);
+    int replaceWithoutExchange(int folder, const QByteArray& name, int into, const QByteArray& leaf, quint64 placed);
+    void keep(int folder, const QByteArray& name, const QByteArray& path);
+    void fail(int error, const QString& path)
+    {
+        if (m_outcome.error == 0) {
+            m_outcome.error = error;
+            m_outcome.errorPath = path;
+        }
+    }
+
+    const ConfinedFolder& m_share;
+    QString m_work;    // the work folder, below the share
+    QByteArray m_tree; // the old tree's name in it
+    QString m_live;    // the new tree, below the share
+    QString m_kept;    // where files that cannot be carried are kept, below the share
+    const Manifest& m_manifest;
+    std::function<bool(const QString&)> m_leftOut;
+    SettleOutcome m_outcome;
+};
+
+SettleOutcome Settler::run()
+{
+    settle();
+    m_outcome.tree = m_tree;
+    return m_outcome;
+}
+
+void Settler::settle()
+{
+    if (m_tree != DoneName) {
+        FileHandle tree;
+        if (const int opened = m_share.openFolder(inTree(QByteArray()), tree); opened != 0) {
+            if (opened == ENOENT)
+                m_outcome.revoked = true;
+            else
+                fail(opened, inTree(QByteArray()));
+            return;
+        }
+        carryPass(tree.fd(), QByteArray());
+        if (m_outcome.revoked || m_outcome.error != 0)
+            return;
+        carryDeletions();
+        // Every file saved in the last moments is in the new tree or kept by now: the old tree
+        // holds only files that are no one's any more, and whoever takes it over from here on
+        // only removes them. Done by its name, so that it fails once a holder of the lock took
+        // the work folder over: that holder settles the tree then.
+        FileHandle work;
+        int committed = m_share.openFolder(m_work, work);
+        if (committed == 0)
+            committed = renameNoReplaceAt(work.fd(), m_tree, work.fd(), DoneName);
+        if (committed != 0) {
+            if (committed == ENOENT)
+                m_outcome.revoked = true;
+            else
+                fail(committed, inTree(QByteArray()));
+            return;
+        }
+        m_tree = DoneName;
+    }
+    FileHandle work;
+    if (const int opened = m_share.openFolder(m_work, work); opened != 0) {
+        if (opened == ENOENT)
+            m_outcome.revoked = true;
+        else
+            fail(opened, m_work);
+        return;
+    }
+    const FileHandle done(openSub(work.fd(), DoneName));
+    if (!done.isOpen()) {
+        if (errno == ENOENT)
+            m_outcome.settled = true; // removed by another already
+        else
+            fail(errno, inTree(QByteArray()));
+        return;
+    }
+    if (finishPass(done.fd(), QByteArray())
+        && (::unlinkat(work.fd(), DoneName.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT))
+        m_outcome.settled = true;
+    else
+        fail(ENOTEMPTY, inTree(QByteArray()));
+    return;
+}
+
+// A file of the old tree that no one needs any more: the version the copy saw at its last look
+// (linked into the new tree, or replaced by the source's on purpose), the copy's own file
+// swapped out by a carry, or the very file the new tree holds at its name.
+bool Settler::disposable(const QByteArray& path, const struct stat& info) const
+{
+    const auto seen = m_manifest.seen.find(path);
+    if (seen != m_manifest.seen.end() && !seen->second.folder && sameVersion(seen->second.stamp, info))
+        return true;
+    const auto placed = m_manifest.placed.find(path);
+    if (placed != m_manifest.placed.end() && placed->second.inode == quint64(info.st_ino))
+        return true;
+    struct stat live {};
+    return m_share.status(inLive(path), live) == 0 && live.st_ino == info.st_ino && !S_ISDIR(live.st_mode);
+}
+
+void Settler::carryPass(int folder, const QByteArray& relative)
+{
+    QList<FolderEntry> entries;
+    if (const int listed = platform::listIn(folder, entries); listed != 0) {
+        fail(listed, inTree(relative));
+        return;
+    }
+    for (const FolderEntry& entry : entries) {
+        if (m_outcome.revoked || m_outcome.error != 0)
+            return;
+        const QByteArray path = below(relative, entry.name);
+        struct stat info {};
+        if (isLeftOut(path) || platform::statIn(folder, entry.name, info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            const FileHandle sub(openSub(folder, entry.name));
+            if (sub.isOpen())
+                carryPass(sub.fd(), path);
+            continue;
+        }
+        if (!disposable(path, info))
+            carryOne(folder, entry.name, path);
+    }
+}
+
+// Files removed from the old tree after the copy's last look: where the new tree still holds
+// the copy's link to the same file, that link goes back into the old tree at its name, and is
+// removed with it (a file saved at the name in the new tree meanwhile is judged there too, and
+// carried back).
+void Settler::carryDeletions()
+{
+    for (const auto& [path, seen] : m_manifest.seen) {
+        if (seen.folder || isLeftOut(path))
+            continue;
+        const auto placed = m_manifest.placed.find(path);
+        if (placed == m_manifest.placed.end() || !placed->second.fromDestination
+            || placed->second.inode != seen.stamp.inode)
+            continue;
+        struct stat gone {}, there {};
+        if (m_share.status(inTree(path), gone) != ENOENT || m_share.status(inLive(path), there) != 0
+            || quint64(there.st_ino) != placed->second.inode)
+            continue;
+        const qsizetype cut = path.lastIndexOf('/');
+        if (cut > 0 && m_share.makeFolders(inTree(path.left(cut))) != 0)
+            continue;
+        FileHandle from, to;
+        QByteArray a, b;
+        if (m_share.openParent(inLive(path), from, a) != 0 || m_share.openParent(inTree(path), to, b) != 0)
+            continue;
+        reach(TreeCopyStep::CarryingOver);
+        (void)renameNoReplaceAt(from.fd(), a, to.fd(), b);
+    }
+}
+
+// The old tree's files, judged one by one: one no one needs is removed, any other (one that
+// arrived since the first pass) carried or kept. Folders emptied so are removed; what keeps
+// arriving is looked at again, a few times at most. True when the folder is empty.
+bool Settler::finishPass(int folder, const QByteArray& relative)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QList<FolderEntry> entries;
+        if (const int listed = platform::listIn(folder, entries); listed != 0) {
+            fail(listed, inTree(relative));
+            return false;
+        }
+        if (entries.isEmpty())
+            return true;
+        for (const FolderEntry& entry : entries) {
+            const QByteArray path = below(relative, entry.name);
+            struct stat info {};
+            if (platform::statIn(folder, entry.name, info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode)) {
+                const FileHandle sub(openSub(folder, entry.name));
+                if (sub.isOpen() && finishPass(sub.fd(), path))
+                    ::unlinkat(folder, entry.name.constData(), AT_REMOVEDIR);
+                continue;
+            }
+            if (isLeftOut(path))
+                ::unlinkat(folder, entry.name.constData(), 0);
+            else if (disposable(path, info)) {
+                if (::unlinkat(folder, entry.name.constData(), 0) == 0)
+                    reach(TreeCopyStep::OldFileRemoved);
+            } else
+                carryOne(folder, entry.name, path);
+        }
+    }
+    return false;
+}
+
+// Carries one file saved in the last moments into the new tree: to a name that is free there,
+// or over the copy's own file at its name, in one exchange; a later change at the name keeps
+// it aside instead, as does anything that stands in its way.
+void Settler::carryOne(int folder, const QByteArray& name, const QByteArray& path)
+{
+    const QString live = inLive(path);
+    struct stat there {};
+    const int found = m_share.status(live, there);
+    const auto placed = m_manifest.placed.find(path);
+    if (found == ENOENT) {
+        // Nothing stands there: the file goes there as it is, never over anything. (One the
+        // copy had put there and someone removed since comes back: removed, not lost.)
+        const qsizetype cut = path.lastIndexOf('/');
+        FileHandle into;
+        QByteArray leaf;
+        if ((cut < 0 || m_share.makeFolders(inLive(path.left(cut))) == 0) && m_share.openParent(live, into, leaf) == 0) {
+            reach(TreeCopyStep::CarryingOver);
+            const int moved = renameNoReplaceAt(folder, name, into.fd(), leaf);
+            if (moved == 0 || moved == ENOENT) // carried, here or by another meanwhile
+                return;
+        }
+    } else if (found == 0 && placed != m_manifest.placed.end() && quint64(there.st_ino) == placed->second.inode
+               && S_ISREG(there.st_mode)) {
+        FileHandle into;
+        QByteArray leaf;
+        if (m_share.openParent(live, into, leaf) == 0) {
+            reach(TreeCopyStep::CarryingOver);
+            int swapped = exchangeAt(folder, name, into.fd(), leaf);
+            if (cannotExchange(swapped))
+                swapped = replaceWithoutExchange(folder, name, into.fd(), leaf, placed->second.inode);
+            if (swapped == 0) {
+                // What came out of the new tree is the copy's own, unless a save landed at the
+                // name since the look: that one goes back. What the old tree then holds at the
+                // name is judged when it is removed.
+                struct stat back {};
+                if (platform::statIn(folder, name, back) == 0 && quint64(back.st_ino) != placed->second.inode)
+                    (void)exchangeAt(folder, name, into.fd(), leaf);
+                return;
+            }
+            if (swapped == ENOENT)
+                return;
+        }
+    }
+    keep(folder, name, path);
+}
+
+// Where two names cannot be exchanged: the later save gets a second name beside the copy's
+// file, which it is renamed over once the copy's file is seen still standing there.
+int Settler::replaceWithoutExchange(int folder, const QByteArray& name, int into, const QByteArray& leaf,
+                                    quint64 placed)
+{
+    const QByteArray step = '.' + leaf + ".~c" + randomHex();
+    if (::linkat(folder, name.constData(), into, step.constData(), 0) != 0)
+        return errno == ENOENT ? ENOENT : EEXIST;
+    struct stat there {};
+    if (platform::statIn(into, leaf, there) != 0 || quint64(there.st_ino) != placed
+        || ::renameat(into, step.constData(), into, leaf.constData()) != 0) {
+        ::unlinkat(into, step.constData(), 0);
+        return EEXIST;
+    }
+    ::unlinkat(folder, name.constData(), 0); // it stands in the new tree now
+    return 0;
+}
+
+// Keeps a file that cannot be carried beside the destination, at its path in the kept folder.
+void Settler::keep(int folder, const QByteArray& name, const QByteArray& path)
+{
+    const qsizetype cut = path.lastIndexOf('/');
+    const QString into = cut > 0 ? join(m_kept, QFile::decodeName(path.left(cut))) : m_kept;
+    FileHandle kept;
+    int error = m_share.makeFolders(into);
+    if (error == 0)
+        error = m_share.openFolder(into, kept);
+    const QByteArray leaf = cut > 0 ? path.mid(cut + 1) : path;
+    for (int n = 1; error == 0; ++n) {
+        const QByteArray tried = n == 1 ? leaf : leaf + " (" + QByteArray::number(n) + ')';
+        const int moved = renameNoReplaceAt(folder, name, kept.fd(), tried);
+        if (moved == 0) {
+            m_outcome.kept << QFile::decodeName(path);
+            return;
+        }
+        if (moved == ENOENT)
+            return; // carried by another meanwhile
+        if (moved != EEXIST || n == 50)
+            error = moved;
+    }
+    fail(error, inTree(path));
+}
+
+QString hexOf(const QByteArray& workName, const QString& destinationName)
+{
+    return QFile::decodeName(workName).mid(destinationName.size() + 3);
+}
+
+QString keptFolderOf(const QString& folder, const QString& name, const QString& hex)
+{
+    return join(folder, name + QStringLiteral(" kept ") + hex);
+}
+
+// Settles a work folder that a copy left beside the destination and no longer works in (it
+// died, or stopped and lost its lock): taken aside to a name of this holder's own first, and
+// its tree renamed, so that the copy, should it wake, finds neither and puts nothing in place;
+// a tree that never took the destination's place is removed, an old tree settled.
+void settleWork(const ConfinedFolder& share, const QString& folder, const QString& name, const QByteArray& found,
+                const std::function<bool(const QString&)>& leftOut)
+{
+    reach(TreeCopyStep::StagingFound);
+    FileHandle parent;
+    if (share.openFolder(folderOrSelf(folder), parent) != 0)
+        return;
+    QByteArray work;
+    int taken = EEXIST;
+    for (int attempt = 0; attempt < 100 && taken == EEXIST; ++attempt) {
+        work = '.' + QFile::encodeName(name) + ".~" + randomHex();
+        taken = renameNoReplaceAt(parent.fd(), found, parent.fd(), work);
+    }
+    if (taken != 0)
+        return;
+    const QString workPath = join(folder, QFile::decodeName(work));
+    const FileHandle held(openSub(parent.fd(), work));
+    std::optional<SettleOutcome> outcome;
+    if (held.isOpen()) {
+        // A copy stopped right where the destination steps aside for its tree, its folders open,
+        // finds the name taken: the destination is never put into a work folder taken over.
+        // (One stopped right at its exchange may still make it, before this holder settles the
+        // tree: that tree is then the old one, and settled as such.)
+        const int fence = ::openat(held.fd(), AsideName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                   0600);
+        if (fence >= 0)
+            ::close(fence);
+        QByteArray bytes;
+        const int read = share.readWhole(join(workPath, QFile::decodeName(SeenName)), MaxManifestBytes, bytes);
+        const std::optional<Manifest> manifest = read == 0 ? Manifest::decode(bytes) : std::nullopt;
+        const Manifest none;
+        const auto isFolder = [&held](const QByteArray& entry, struct stat& info) {
+            return platform::statIn(held.fd(), entry, info) == 0 && S_ISDIR(info.st_mode);
+        };
+        struct stat tree {}, aside {}, done {};
+        const QString destination = join(folder, name);
+        const QString kept = keptFolderOf(folder, name, hexOf(found, name));
+        if (isFolder(DoneName, done)) {
+            outcome = Settler(share, workPath, DoneName, destination, kept, manifest ? *manifest : none, leftOut).run();
+        } else if (isFolder(AsideName, aside)) {
+            // The destination stepped aside. When the new tree never took its place, what stands
+            // there now holds none of the old one's files: they all go back, by the same rules.
+            const bool inPlace = !isFolder(TreeName, tree) && manifest;
+            outcome = Settler(share, workPath, AsideName, destination, kept, inPlace ? *manifest : none, leftOut).run();
+        } else if (isFolder(TreeName, tree) && read != ENOENT) {
+            // The copy recorded what it saw, so it may have made its exchange: the tree is the
+            // old one, or the staging folder, all of whose files the record names. (One with a
+            // record that cannot be read is settled as if nothing of it had been looked at:
+            // nothing of it is lost.)
+            outcome = Settler(share, workPath, TreeName, destination, kept, manifest ? *manifest : none, leftOut).run();
+        }
+    }
+    if (outcome && !outcome->settled)
+        return; // what could not be settled stays for the next holder
+    reach(TreeCopyStep::StagingRemovalNext);
+    (void)share.removeTree(workPath);
+}
+
+QString shareFor(const QString& destination, const QString& given)
+{
+    if (!given.isEmpty())
+        return given;
+    return QDir::cleanPath(QFileInfo(destination).absoluteFilePath() + QStringLiteral("/../.."));
+}
+
+// The share's handle; its folder is made first when missing, as a copy into a new place makes
+// its destination's folders.
+ConfinedFolder openShare(const QString& path)
+{
+    QDir().mkpath(path);
+    return ConfinedFolder(path);
+}
+
 class Copier {
 public:
     Copier(const QString& source, const QString& destination, const TreeCopyOptions& options)
-        : m_source(source), m_destination(destination), m_options(options)
+        : m_source(source), m_destination(destination), m_options(options),
+          m_share(openShare(shareFor(destination, options.share)))
     {
     }
 
@@ -215,63 +795,80 @@ private:
     {
         return m_destination + QLatin1Char('/') + QFile::decodeName(relative);
     }
-    platform::FileResult mirrorDestination(const QByteArray& from, const QByteArray& relative);
-    platform::FileResult copySource(const QByteArray& from, const QByteArray& relative);
-    platform::FileResult copyOneFile(const QByteArray& from, const QByteArray& relative);
+    QString workPath(const QByteArray& name) const { return m_work + QLatin1Char('/') + QFile::decodeName(name); }
+    platform::FileResult mirrorDestination(int from, int to, const QByteArray& relative);
+    platform::FileResult copySource(const QByteArray& from, int to, const QByteArray& relative);
+    platform::FileResult copyOneFile(const QByteArray& from, int to, const QByteArray& name, const QByteArray& relative);
     bool keepsNewer(const QByteArray& relative, const QByteArray& from) const;
-    platform::FileResult keepChanges(const QByteArray& changed, const QByteArray& into, bool live);
+    platform::FileResult keepChanges();
     platform::FileResult putInPlace(bool destinationExists);
+    platform::FileResult settle(const QByteArray& oldTree);
+    platform::FileResult takenAway() const;
+    platform::FileResult takenOver() const;
+    platform::FileResult leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const;
     void removeDeadStagingFolders() const;
 
     QString m_source;
     QString m_destination;
     const TreeCopyOptions& m_options;
-    QString m_folder;          // the destination's folder
+    ConfinedFolder m_share;
+    QString m_folder;          // the destination's folder, below the share ("" for the share itself)
     QString m_name;            // the destination's name in it
-    QByteArray m_target;       // the destination, absolute
-    QByteArray m_staging;      // the staging folder beside the destination
-    TreeState m_seen;          // the destination as last looked at
-    std::map<QByteArray, Placed> m_placed; // the files of the new tree
-    int m_removed = 0;         // files of the new tree moved into the old one, to be removed
+    QString m_target;          // the destination, below the share
+    QString m_work;            // the copy's work folder beside the destination, below the share
+    QString m_hex;             // the work folder's own part of its name
+    FileHandle m_tree;         // the staging folder
+    FileHandle m_old;          // the destination as it was (the old tree once exchanged)
+    Manifest m_manifest;
+    bool m_workNeeded = false; // the work folder holds the old tree: it is settled, never just removed
 };
 
 // The destination's own tree, linked into the staging folder: no byte of it is copied, and a
 // file that cannot be linked (a file system without links) is copied instead. What each
 // file was is noted, so that a change made later can be told.
-platform::FileResult Copier::mirrorDestination(const QByteArray& from, const QByteArray& relative)
+platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArray& relative)
 {
-    std::vector<Entry> entries;
-    if (!listFolder(from, entries))
-        return failed(QStringLiteral("folder"), QFile::decodeName(from), errno);
-    for (const Entry& entry : entries) {
+    QList<FolderEntry> entries;
+    if (const int listed = platform::listIn(from, entries); listed != 0)
+        return failed(QStringLiteral("folder"), shown(relative), listed);
+    for (const FolderEntry& entry : entries) {
         const QByteArray path = below(relative, entry.name);
-        const QByteArray a = from + '/' + entry.name;
-        const QByteArray b = m_staging + '/' + path;
         struct stat info {};
         if (entry.folder) {
-            const mode_t mode = ::stat(a.constData(), &info) == 0 ? (info.st_mode & 07777) | S_IRWXU : 0777;
-            if (::mkdir(b.constData(), mode) != 0)
-                return failed(QStringLiteral("folder"), QFile::decodeName(a), errno);
-            m_seen[path] = {true, {}};
-            if (auto result = mirrorDestination(a, path); !result)
-                return result;
+            const FileHandle sub(openSub(from, entry.name));
+            if (sub.isOpen()) {
+                const mode_t mode = ::fstat(sub.fd(), &info) == 0 ? (info.st_mode & 07777) | S_IRWXU : 0777;
+                if (::mkdirat(to, entry.name.constData(), mode) != 0)
+                    return failed(QStringLiteral("folder"), shown(path), errno);
+                const FileHandle made(openSub(to, entry.name));
+                if (!made.isOpen())
+                    return failed(QStringLiteral("folder"), shown(path), errno);
+                m_manifest.seen[path] = {true, stampOf(info)};
+                if (auto result = mirrorDestination(sub.fd(), made.fd(), path); !result)
+                    return result;
+                continue;
+            }
+            if (errno == ENOENT)
+                continue;
+            // No longer a folder (a link put in its place): linked as what it is now.
+        }
+        if (::linkat(from, entry.name.constData(), to, entry.name.constData(), 0) == 0
+            && platform::statIn(to, entry.name, info) == 0) {
+            m_manifest.seen[path] = {false, stampOf(info)};
+            m_manifest.placed[path] = {quint64(info.st_ino), true};
             continue;
         }
-        if (::link(a.constData(), b.constData()) == 0 && ::lstat(b.constData(), &info) == 0) {
-            m_seen[path] = {false, stampOf(info)};
-            m_placed[path] = {quint64(info.st_ino), true};
-            continue;
-        }
-        if (::lstat(a.constData(), &info) != 0 && errno == ENOENT)
+        const int linkError = errno;
+        if (platform::statIn(from, entry.name, info) == ENOENT)
             continue; // gone since it was listed: a save's temporary file, renamed meanwhile
         if (!S_ISREG(info.st_mode))
-            return failed(QStringLiteral("file"), QFile::decodeName(a), errno);
+            return failed(QStringLiteral("file"), shown(path), linkError);
         struct stat copied {};
-        if (const int error = copyFile(a, b, info.st_mode & 07777, &copied))
-            return failed(QStringLiteral("file"), QFile::decodeName(a), error);
-        ::chmod(b.constData(), info.st_mode & 07777);
-        m_seen[path] = {false, stampOf(info)};
-        m_placed[path] = {quint64(copied.st_ino), true};
+        const int in = ::openat(from, entry.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (const int error = copyOpenFile(in, to, entry.name, info.st_mode & 07777, true, &copied))
+            return failed(QStringLiteral("file"), shown(path), error);
+        m_manifest.seen[path] = {false, stampOf(info)};
+        m_manifest.placed[path] = {quint64(copied.st_ino), true};
     }
     return Done;
 }
@@ -282,9 +879,9 @@ bool Copier::keepsNewer(const QByteArray& relative, const QByteArray& from) cons
 {
     if (!m_options.replacedNewer)
         return false;
-    const auto seen = m_seen.find(relative);
+    const auto seen = m_manifest.seen.find(relative);
     struct stat source {};
-    if (seen == m_seen.end() || seen->second.folder || ::stat(from.constData(), &source) != 0
+    if (seen == m_manifest.seen.end() || seen->second.folder || ::stat(from.constData(), &source) != 0
         || seen->second.stamp.modifiedNs <= stampOf(source).modifiedNs)
         return false;
     const QString path = QFile::decodeName(relative);
@@ -294,16 +891,16 @@ bool Copier::keepsNewer(const QByteArray& relative, const QByteArray& from) cons
     });
 }
 
-platform::FileResult Copier::copyOneFile(const QByteArray& from, const QByteArray& relative)
+platform::FileResult Copier::copyOneFile(const QByteArray& from, int to, const QByteArray& name,
+                                         const QByteArray& relative)
 {
-    const QByteArray to = m_staging + '/' + relative;
     mode_t mode = 0666;
     struct stat old {};
-    if (::lstat(to.constData(), &old) == 0) {
+    if (platform::statIn(to, name, old) == 0) {
         if (S_ISDIR(old.st_mode))
             return failed(QStringLiteral("file"), QFile::decodeName(from), EISDIR);
         // A read-only file stays as it is, as a save would leave it.
-        if (S_ISREG(old.st_mode) && ::access(to.constData(), W_OK) != 0)
+        if (S_ISREG(old.st_mode) && ::faccessat(to, name.constData(), W_OK, 0) != 0)
             return {false, QStringLiteral("The file \"%1\" could not be written (%2).")
                                .arg(shown(relative), QString::fromLocal8Bit(std::strerror(EACCES)))};
         if (!m_options.overwrite)
@@ -313,19 +910,18 @@ platform::FileResult Copier::copyOneFile(const QByteArray& from, const QByteArra
         if (S_ISREG(old.st_mode))
             mode = old.st_mode & 07777;
         // The name is linked to the destination's own file: never write through it.
-        if (::unlink(to.constData()) != 0)
+        if (::unlinkat(to, name.constData(), 0) != 0)
             return failed(QStringLiteral("file"), QFile::decodeName(from), errno);
     }
     struct stat copied {};
-    if (const int error = copyFile(from, to, mode, &copied))
+    if (const int error = copyOpenFile(::open(from.constData(), O_RDONLY | O_CLOEXEC), to, name, mode, mode != 0666,
+                                       &copied))
         return failed(QStringLiteral("file"), QFile::decodeName(from), error);
-    if (mode != 0666)
-        ::chmod(to.constData(), mode); // the creation mask does not narrow a kept mode
-    m_placed[relative] = {quint64(copied.st_ino), false};
+    m_manifest.placed[relative] = {quint64(copied.st_ino), false};
     return Done;
 }
 
-platform::FileResult Copier::copySource(const QByteArray& from, const QByteArray& relative)
+platform::FileResult Copier::copySource(const QByteArray& from, int to, const QByteArray& relative)
 {
     std::vector<Entry> entries;
     if (!listFolder(from, entries))
@@ -336,13 +932,18 @@ platform::FileResult Copier::copySource(const QByteArray& from, const QByteArray
         if (m_options.leftOut && m_options.leftOut(QFile::decodeName(path)))
             continue;
         if (entry.folder) {
-            const QByteArray b = m_staging + '/' + path;
-            if (::mkdir(b.constData(), 0777) != 0) {
+            if (::mkdirat(to, entry.name.constData(), 0777) != 0) {
                 struct stat info {};
-                if (errno != EEXIST || ::lstat(b.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-                    return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(path))};
+                if (errno != EEXIST || platform::statIn(to, entry.name, info) != 0 || !S_ISDIR(info.st_mode))
+                    return S_ISLNK(info.st_mode) ? notMade(shown(path), ELOOP)
+                                                 : platform::FileResult{false, QStringLiteral("The folder \"%1\" could "
+                                                                                              "not be made.")
+                                                                                   .arg(shown(path))};
             }
-            if (auto result = copySource(a, path); !result)
+            const FileHandle sub(openSub(to, entry.name));
+            if (!sub.isOpen())
+                return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(path))};
+            if (auto result = copySource(a, sub.fd(), path); !result)
                 return result;
             continue;
         }
@@ -351,7 +952,7 @@ platform::FileResult Copier::copySource(const QByteArray& from, const QByteArray
             continue; // links are not followed
         if (platform::isTemporaryFileName(QFile::decodeName(entry.name)))
             continue; // a save in progress or one that died is no document
-        if (auto result = copyOneFile(a, path); !result)
+        if (auto result = copyOneFile(a, to, entry.name, path); !result)
             return result;
         if (m_options.fileCopied)
             m_options.fileCopied();
@@ -359,212 +960,287 @@ platform::FileResult Copier::copySource(const QByteArray& from, const QByteArray
     return Done;
 }
 
-// Carries what changed in the tree `changed` since it was last looked at into the tree
-// `into`: a file made or saved anew there is linked in its place, one removed there is
-// removed here too unless the copy brought its own file of that name. Before the exchange
-// `into` is the staging folder, which no one else writes; after it, `into` is the live tree,
-// and a name that someone changed since this copy placed it is theirs and left alone.
-platform::FileResult Copier::keepChanges(const QByteArray& changed, const QByteArray& into, bool live)
+// Carries what changed in the destination since it was last looked at into the staging
+// folder, which no one else writes: a file made or saved anew there is linked in its place,
+// one removed there is removed here too unless the copy brought its own file of that name.
+platform::FileResult Copier::keepChanges()
 {
     TreeState now;
-    readTree(changed, QByteArray(), now);
+    readTree(m_old.fd(), QByteArray(), now);
     for (const auto& [path, entry] : now) {
-        const auto seen = m_seen.find(path);
-        if (seen != m_seen.end() && seen->second.folder == entry.folder
+        const auto seen = m_manifest.seen.find(path);
+        if (seen != m_manifest.seen.end() && seen->second.folder == entry.folder
             && (entry.folder || seen->second.stamp == entry.stamp))
             continue;
-        const QByteArray target = into + '/' + path;
+        const qsizetype cut = path.lastIndexOf('/');
+        const QByteArray parent = cut < 0 ? QByteArray() : path.left(cut);
+        const QByteArray leaf = path.mid(cut + 1);
+        // Parents come before what they hold in the path order: a new folder is made first.
+        const FileHandle into(openBelow(m_tree.fd(), parent));
+        if (!into.isOpen())
+            return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(parent))};
         struct stat there {};
-        const bool exists = ::lstat(target.constData(), &there) == 0;
+        const bool exists = platform::statIn(into.fd(), leaf, there) == 0;
         if (entry.folder) {
-            if (exists && S_ISDIR(there.st_mode))
-                continue;
-            if (!exists && ::mkdir(target.constData(), 0777) == 0)
-                continue;
-            if (live)
+            if ((exists && S_ISDIR(there.st_mode)) || (!exists && ::mkdirat(into.fd(), leaf.constData(), 0777) == 0))
                 continue;
             return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(path))};
         }
         if (exists && quint64(there.st_ino) == entry.stamp.inode && quint64(there.st_dev) == entry.stamp.device) {
-            m_placed[path] = {entry.stamp.inode, true}; // the same file, written in place
+            m_manifest.placed[path] = {entry.stamp.inode, true}; // the same file, written in place
             continue;
         }
-        if (live) {
-            const auto placed = m_placed.find(path);
-            const bool ours = exists ? placed != m_placed.end() && placed->second.inode == quint64(there.st_ino)
-                                     : placed == m_placed.end();
-            if (!ours)
-                continue;
+        const FileHandle origin(openBelow(m_old.fd(), parent));
+        const QByteArray step = '.' + leaf + ".~" + randomHex();
+        struct stat put {};
+        int error = !origin.isOpen() ? errno : (exists && S_ISDIR(there.st_mode)) ? EISDIR : 0;
+        if (error == 0
+            && (::linkat(origin.fd(), leaf.constData(), into.fd(), step.constData(), 0) != 0
+                || platform::statIn(into.fd(), step, put) != 0)) {
+            struct stat source {};
+            error = platform::statIn(origin.fd(), leaf, source);
+            if (error == 0)
+                error = copyOpenFile(::openat(origin.fd(), leaf.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC),
+                                     into.fd(), step, source.st_mode & 07777, true, &put);
         }
-        const QByteArray from = changed + '/' + path;
-        if (live) {
-            // Moved out of the old tree, not copied: a holder that took the lock over while
-            // this copy slept took the old tree away, and then nothing is moved over what it
-            // may have written since.
-            if (exists && S_ISDIR(there.st_mode))
-                continue;
-            struct stat put {};
-            if (::rename(from.constData(), target.constData()) == 0 && ::lstat(target.constData(), &put) == 0)
-                m_placed[path] = {quint64(put.st_ino), true};
-            continue;
-        }
-        const QByteArray step = temporaryBeside(target);
-        struct stat put {}, origin {};
-        int error = 0;
-        if (exists && S_ISDIR(there.st_mode))
-            error = EISDIR;
-        else if (::link(from.constData(), step.constData()) != 0 || ::lstat(step.constData(), &put) != 0)
-            error = copyFile(from, step, ::lstat(from.constData(), &origin) == 0 ? origin.st_mode & 07777 : 0666, &put);
-        if (error == 0 && ::rename(step.constData(), target.constData()) != 0)
+        if (error == 0 && ::renameat(into.fd(), step.constData(), into.fd(), leaf.constData()) != 0)
             error = errno;
         if (error != 0) {
-            ::unlink(step.constData());
-            if (live || error == ENOENT)
+            ::unlinkat(into.fd(), step.constData(), 0);
+            if (error == ENOENT)
                 continue; // a file gone since it was looked at is no change to keep
-            return failed(QStringLiteral("file"), QFile::decodeName(from), error);
+            return failed(QStringLiteral("file"), shown(path), error);
         }
-        m_placed[path] = {quint64(put.st_ino), true};
+        m_manifest.placed[path] = {quint64(put.st_ino), true};
     }
-    for (const auto& [path, entry] : m_seen) {
+    for (const auto& [path, entry] : m_manifest.seen) {
         if (entry.folder || now.count(path))
             continue;
-        const auto placed = m_placed.find(path);
-        if (placed == m_placed.end() || !placed->second.fromDestination)
+        const auto placed = m_manifest.placed.find(path);
+        if (placed == m_manifest.placed.end() || !placed->second.fromDestination)
             continue;
-        const QByteArray target = into + '/' + path;
+        const qsizetype cut = path.lastIndexOf('/');
+        const FileHandle into(openBelow(m_tree.fd(), cut < 0 ? QByteArray() : path.left(cut)));
         struct stat there {};
-        if (::lstat(target.constData(), &there) == 0 && quint64(there.st_ino) == placed->second.inode) {
-            if (!live)
-                ::unlink(target.constData());
-            else // into the old tree, which is removed with it: gone with it once taken away
-                ::rename(target.constData(), (changed + "/.~removed" + QByteArray::number(++m_removed)).constData());
-        }
-        m_placed.erase(placed);
+        if (into.isOpen() && platform::statIn(into.fd(), path.mid(cut + 1), there) == 0
+            && quint64(there.st_ino) == placed->second.inode)
+            ::unlinkat(into.fd(), path.mid(cut + 1).constData(), 0);
+        m_manifest.placed.erase(placed);
     }
-    m_seen = std::move(now);
+    m_manifest.seen = std::move(now);
     return Done;
 }
 
+platform::FileResult Copier::takenAway() const
+{
+    return {false, QStringLiteral("The data folder \"%1\" was not copied: the posting lock of its folder was taken "
+                                  "over while the copy was being made, and the copy was taken away. Nothing was "
+                                  "changed; please try again.").arg(m_destination)};
+}
+
+platform::FileResult Copier::takenOver() const
+{
+    return {false, QStringLiteral("The data folder \"%1\" was copied, but the posting lock of its folder was taken over "
+                                  "before the files saved into it while the copy was being made were all carried into "
+                                  "the copy: whoever took the lock over carries the rest in, keeping in \"%2\" any "
+                                  "that were saved again meanwhile.")
+                       .arg(m_destination, m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex)))};
+}
+
+platform::FileResult Copier::leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const
+{
+    return {false, QStringLiteral("The data folder \"%1\" was copied, but %2 the files saved into it while the copy "
+                                  "was being made were carried into the copy. They lie in \"%3\" until the next "
+                                  "posting or copy into the folder carries them in, keeping in \"%4\" any that were "
+                                  "saved again meanwhile.")
+                       .arg(m_destination, why, m_share.pathOf(workPath(oldTree)),
+                            m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex)))};
+}
+
 // The staging folder made durable at once, what changed in the destination meanwhile kept,
-// then the staging folder exchanged with the destination in one rename, that rename made
-// durable, and what changed in the last moments kept too.
+// what was seen and placed recorded, then the staging folder exchanged with the destination in
+// one rename, that rename made durable, and what changed in the last moments carried over.
 platform::FileResult Copier::putInPlace(bool destinationExists)
 {
-    const int staging = ::open(m_staging.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (staging < 0)
+    if (::syncfs(m_tree.fd()) != 0)
         return failed(QStringLiteral("folder"), m_source, errno);
-    const int synced = ::syncfs(staging) == 0 ? 0 : errno;
-    ::close(staging);
-    if (synced != 0)
-        return failed(QStringLiteral("folder"), m_source, synced);
-
     if (destinationExists) {
-        if (auto kept = keepChanges(m_target, m_staging, false); !kept)
+        if (auto kept = keepChanges(); !kept)
             return kept;
     }
+    // On the disk before the exchange: whoever finds the old tree at the staging folder's name
+    // tells by it what was saved there after this look.
+    if (const int written = m_share.writeWhole(workPath(SeenName), m_manifest.encode(), false); written != 0)
+        return {false, ConfinedFolder::failure(m_share.pathOf(workPath(SeenName)), QStringLiteral("written"), written)};
     reach(TreeCopyStep::ChangesKept);
     if (m_options.refusedBeforeExchange) {
         if (const std::optional<QString> refusal = m_options.refusedBeforeExchange())
             return {false, *refusal};
     }
+    FileHandle work, folder;
+    int error = m_share.openFolder(m_work, work);
+    if (error == 0)
+        error = m_share.openFolder(folderOrSelf(m_folder), folder);
+    if (error != 0)
+        return failed(QStringLiteral("folder"), m_source, error);
     reach(TreeCopyStep::ExchangeNext);
 
-    // A staging folder taken away by a new holder of the posting lock (this copy slept past its
+    // A staging folder taken over by a new holder of the posting lock (this copy slept past its
     // lease) makes the exchange fail: nothing is put over what was posted since.
+    const QByteArray name = QFile::encodeName(m_name);
+    QByteArray oldTree = TreeName;
     if (!destinationExists) {
-        if (::rename(m_staging.constData(), m_target.constData()) != 0)
-            return failed(QStringLiteral("folder"), m_source, errno);
-    } else if (::renameat2(AT_FDCWD, m_staging.constData(), AT_FDCWD, m_target.constData(), RENAME_EXCHANGE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return failed(QStringLiteral("folder"), m_source, errno);
-        // A file system that cannot exchange: the old tree steps aside for the new one, and
-        // comes back when the new one cannot take its place.
-        const QByteArray aside = m_staging + "0";
-        if (::rename(m_target.constData(), aside.constData()) != 0)
-            return failed(QStringLiteral("folder"), m_source, errno);
-        if (::rename(m_staging.constData(), m_target.constData()) != 0) {
-            const int error = errno;
-            ::rename(aside.constData(), m_target.constData());
-            return failed(QStringLiteral("folder"), m_source, error);
+        error = ::renameat(work.fd(), TreeName.constData(), folder.fd(), name.constData()) == 0 ? 0 : errno;
+    } else {
+        error = exchangeAt(work.fd(), TreeName, folder.fd(), name);
+        if (cannotExchange(error)) {
+            // A file system that cannot exchange: the old tree steps aside into the work folder
+            // for the new one, and comes back when the new one cannot take its place.
+            error = ::renameat(folder.fd(), name.constData(), work.fd(), AsideName.constData()) == 0 ? 0 : errno;
+            if (error == 0) {
+                oldTree = AsideName;
+                reach(TreeCopyStep::SteppedAside);
+                if (::renameat(work.fd(), TreeName.constData(), folder.fd(), name.constData()) != 0) {
+                    error = errno;
+                    // Were it not to come back, the work folder holds the data: it stays.
+                    m_workNeeded = ::renameat(work.fd(), AsideName.constData(), folder.fd(), name.constData()) != 0;
+                }
+            }
         }
-        m_staging = aside;
     }
-    const int folder = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    if (error != 0)
+        return failed(QStringLiteral("folder"), m_source, error);
+    m_workNeeded = true;
+    platform::syncFolderHandle(folder.fd());
+    if (!destinationExists) {
+        (void)m_share.removeTree(m_work);
+        return Done;
     }
-    // The old tree now lies at the staging name; a writer that reached it after the look
-    // above and before the exchange finds its change in the new tree. That writes into the
-    // live tree, so only while the lock is still this copy's.
     reach(TreeCopyStep::Exchanged);
-    if (destinationExists && !(m_options.refusedBeforeExchange && m_options.refusedBeforeExchange()))
-        (void)keepChanges(m_staging, m_target, true);
-    return Done;
+    // Carrying into the live tree is a writer's work: only while the lock is still this copy's.
+    // Otherwise the old tree stays for the lock's next holder, which carries it over.
+    if (m_options.refusedBeforeExchange && m_options.refusedBeforeExchange()) {
+        struct stat work {};
+        if (m_share.status(m_work, work) == ENOENT)
+            return takenOver();
+        return leftToTheNextHolder(oldTree, QStringLiteral("the posting lock of its folder was lost before"));
+    }
+    return settle(oldTree);
 }
 
-// Staging folders of copies that died: left unchanged longer than any live copy takes. While
-// the destination is missing, one of them may be its old tree that stepped aside: all stay.
+platform::FileResult Copier::settle(const QByteArray& oldTree)
+{
+    const QString kept = keptFolderOf(m_folder, m_name, m_hex);
+    const SettleOutcome outcome =
+        Settler(m_share, m_work, oldTree, m_target, kept, m_manifest, m_options.leftOut).run();
+    if (outcome.revoked)
+        return takenOver();
+    if (outcome.error != 0)
+        return leftToTheNextHolder(outcome.tree,
+                                   QStringLiteral("\"%1\" could not be handled (%2) before all of")
+                                       .arg(m_share.pathOf(outcome.errorPath),
+                                            QString::fromLocal8Bit(std::strerror(outcome.error))));
+    (void)m_share.removeTree(m_work);
+    if (outcome.kept.isEmpty())
+        return Done;
+    QStringList named = outcome.kept.mid(0, 3);
+    for (QString& path : named)
+        path = QLatin1Char('"') + path + QLatin1Char('"');
+    if (outcome.kept.size() > named.size())
+        named << QStringLiteral("%1 more").arg(outcome.kept.size() - named.size());
+    return {false, QStringLiteral("The data folder \"%1\" was copied, but %2 saved into it while the copy was being "
+                                  "made could not be put into the copy without replacing a later change: %3 kept in "
+                                  "\"%4\" (%5).")
+                       .arg(m_destination,
+                            outcome.kept.size() == 1 ? QStringLiteral("1 file")
+                                                     : QStringLiteral("%1 files").arg(outcome.kept.size()),
+                            outcome.kept.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                            m_share.pathOf(kept), named.join(QStringLiteral(", ")))};
+}
+
+// Staging folders of copies that died: left unchanged longer than any live copy takes.
 void Copier::removeDeadStagingFolders() const
 {
-    if (!QFileInfo::exists(m_folder + QLatin1Char('/') + m_name))
+    const qint64 age = platform::staleTemporaryFileAge(m_share.pathOf(m_folder));
+    const std::time_t now = std::time(nullptr);
+    QList<FolderEntry> entries;
+    if (m_share.list(folderOrSelf(m_folder), entries) != 0)
         return;
-    const qint64 age = platform::staleTemporaryFileAge(m_folder);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const auto entries = QDir(m_folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries)
-        if (StagedTreeCopy::isStagingName(entry.fileName(), m_name)
-            && entry.lastModified().toUTC().secsTo(now) >= age)
-            removeTree(entry.filePath());
+    for (const FolderEntry& entry : entries) {
+        struct stat info {};
+        if (entry.folder && StagedTreeCopy::isStagingName(QFile::decodeName(entry.name), m_name)
+            && m_share.status(join(m_folder, QFile::decodeName(entry.name)), info) == 0
+            && qint64(now) - qint64(info.st_mtime) >= age)
+            settleWork(m_share, m_folder, m_name, entry.name, m_options.leftOut);
+    }
 }
 
 platform::FileResult Copier::run()
 {
     if (!QFileInfo(m_source).isDir())
         return {false, QStringLiteral("The folder \"%1\" could not be copied.").arg(m_source)};
-    const QFileInfo target(QDir::cleanPath(QFileInfo(m_destination).absoluteFilePath()));
-    m_folder = target.absolutePath();
-    m_name = target.fileName();
-    m_target = QFile::encodeName(target.filePath());
-    if (!QDir().mkpath(m_folder))
-        return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(m_destination)};
-    const bool exists = target.exists() || target.isSymLink();
-    if (exists && (!target.isDir() || target.isSymLink()))
-        return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(m_destination)};
-    removeDeadStagingFolders();
+    if (!m_share.isOpen())
+        return notMade(m_destination, m_share.openError());
+    m_target = m_share.relativeName(m_destination);
+    if (m_target.isEmpty())
+        return notMade(m_destination, EXDEV);
+    const qsizetype cut = m_target.lastIndexOf(QLatin1Char('/'));
+    m_folder = cut < 0 ? QString() : m_target.left(cut);
+    m_name = m_target.mid(cut + 1);
+    if (!m_folder.isEmpty()) {
+        if (const int made = m_share.makeFolders(m_folder); made != 0)
+            return notMade(m_destination, made);
+    }
+    struct stat info {};
+    const int found = m_share.status(m_target, info);
+    const bool exists = found == 0;
+    if (found != 0 && found != ENOENT)
+        return notMade(m_destination, found);
+    if (exists && !S_ISDIR(info.st_mode))
+        return notMade(m_destination, S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR);
+    if (exists)
+        removeDeadStagingFolders();
 
-    const QByteArray stagingBase = QFile::encodeName(m_folder + QStringLiteral("/.") + m_name) + ".~";
     for (int attempt = 0;; ++attempt) {
-        m_staging = stagingBase + QByteArray::number(QRandomGenerator::global()->generate() & 0x7ffffff, 16);
-        if (::mkdir(m_staging.constData(), 0777) == 0)
+        m_hex = QString::fromLatin1(randomHex());
+        m_work = join(m_folder, QLatin1Char('.') + m_name + QStringLiteral(".~") + m_hex);
+        const int made = m_share.makeFolder(m_work, 0777);
+        if (made == 0)
             break;
-        if (errno != EEXIST || attempt == 100)
-            return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(m_destination)};
+        if (made != EEXIST || attempt == 100)
+            return notMade(m_destination, made);
     }
     platform::FileResult result = Done;
-    if (exists) {
-        result = mirrorDestination(m_target, QByteArray());
+    int error = m_share.makeFolder(workPath(TreeName), 0777);
+    if (error == 0)
+        error = m_share.openFolder(workPath(TreeName), m_tree);
+    if (error != 0)
+        result = notMade(m_destination, error);
+    if (result && exists) {
+        error = m_share.openFolder(m_target, m_old);
+        result = error != 0 ? failed(QStringLiteral("folder"), m_destination, error)
+                            : mirrorDestination(m_old.fd(), m_tree.fd(), QByteArray());
         reach(TreeCopyStep::DestinationLinked);
     }
     if (result)
-        result = copySource(QFile::encodeName(m_source), QByteArray());
+        result = copySource(QFile::encodeName(m_source), m_tree.fd(), QByteArray());
     if (result) {
         reach(TreeCopyStep::SourceCopied);
         result = putInPlace(exists);
     }
+    if (m_workNeeded)
+        return result; // the old tree lies in the work folder: settled by now, or left to the next holder
     // A copy whose staging folder was taken away by a new holder of the posting lock (it slept
     // past its lease) has put nothing in place: that is what it tells.
-    if (!result && !QFileInfo::exists(QFile::decodeName(m_staging)))
-        return {false, QStringLiteral("The data folder \"%1\" was not copied: the posting lock of its folder was "
-                                      "taken over while the copy was being made, and the copy was taken away. "
-                                      "Nothing was changed; please try again.").arg(m_destination)};
-    // On success the staging name now holds the tree that was replaced; on failure, the
-    // unfinished copy. Neither is needed any more.
-    removeTree(QFile::decodeName(m_staging));
+    struct stat work {};
+    if (!result && m_share.status(m_work, work) == ENOENT)
+        return takenAway();
+    // The unfinished copy is not needed any more.
+    (void)m_share.removeTree(m_work);
     return result;
 }
 
-void newerBelow(const QByteArray& source, const QByteArray& destination, const QByteArray& relative,
+void newerBelow(const QByteArray& source, int destination, const QByteArray& relative,
                 const std::function<bool(const QString&)>& leftOut, std::vector<NewerFile>& found)
 {
     std::vector<Entry> entries;
@@ -575,19 +1251,18 @@ void newerBelow(const QByteArray& source, const QByteArray& destination, const Q
         if (leftOut && leftOut(QFile::decodeName(path)))
             continue;
         if (entry.folder) {
-            struct stat theirs {};
-            if (::lstat((destination + '/' + path).constData(), &theirs) == 0 && S_ISDIR(theirs.st_mode))
-                newerBelow(source, destination, path, leftOut, found);
+            const FileHandle theirs(openSub(destination, entry.name));
+            if (theirs.isOpen())
+                newerBelow(source, theirs.fd(), path, leftOut, found);
             continue;
         }
         const QByteArray ours = source + '/' + path;
-        const QByteArray theirs = destination + '/' + path;
         struct stat a {}, b {};
         if (platform::isTemporaryFileName(QFile::decodeName(entry.name)) || ::lstat(ours.constData(), &a) != 0
-            || !S_ISREG(a.st_mode) || ::lstat(theirs.constData(), &b) != 0 || !S_ISREG(b.st_mode))
+            || !S_ISREG(a.st_mode) || platform::statIn(destination, entry.name, b) != 0 || !S_ISREG(b.st_mode))
             continue;
         const FileStamp stamp = stampOf(b);
-        if (stamp.modifiedNs <= stampOf(a).modifiedNs || sameBytes(ours, theirs))
+        if (stamp.modifiedNs <= stampOf(a).modifiedNs || sameBytes(ours, destination, entry.name))
             continue;
         found.push_back({QFile::decodeName(path), QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000), stamp});
     }
@@ -603,49 +1278,52 @@ void setTreeCopyStepHook(std::function<void(TreeCopyStep)> hook)
 platform::FileResult StagedTreeCopy::copy(const QString& source, const QString& destination,
                                           const TreeCopyOptions& options)
 {
-    return Copier(source, destination, options).run();
+    const QString clean = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    return Copier(source, clean, options).run();
 }
 
 std::vector<NewerFile> StagedTreeCopy::newerFiles(const QString& source, const QString& destination,
-                                                  const std::function<bool(const QString&)>& leftOut)
+                                                  const std::function<bool(const QString&)>& leftOut,
+                                                  const QString& share)
 {
     std::vector<NewerFile> found;
-    if (!QFileInfo(destination).isDir())
+    const QString clean = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    const ConfinedFolder folder(shareFor(clean, share));
+    const QString target = folder.relativeName(clean);
+    FileHandle tree;
+    if (target.isEmpty() || folder.openFolder(target, tree) != 0)
         return found;
-    newerBelow(QFile::encodeName(source), QFile::encodeName(destination), QByteArray(), leftOut, found);
+    newerBelow(QFile::encodeName(source), tree.fd(), QByteArray(), leftOut, found);
     std::stable_sort(found.begin(), found.end(), [](const NewerFile& a, const NewerFile& b) {
         return a.stamp.modifiedNs > b.stamp.modifiedNs;
     });
     return found;
 }
 
-void StagedTreeCopy::revokeStaging(const QString& folder, const QString& destinationName)
+void StagedTreeCopy::revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
+                                   const std::function<bool(const QString& relative)>& leftOut)
 {
-    const QByteArray base = QFile::encodeName(folder) + "/." + QFile::encodeName(destinationName) + ".~";
-    std::vector<Entry> entries;
-    if (!listFolder(QFile::encodeName(folder), entries))
+    if (!share.isOpen() || destination.isEmpty())
         return;
-    for (const Entry& entry : entries) {
-        if (!entry.folder || !isStagingName(QFile::decodeName(entry.name), destinationName))
-            continue;
-        const QByteArray from = QFile::encodeName(folder) + '/' + entry.name;
-        QByteArray to;
-        int attempt = 0;
-        do
-            to = base + QByteArray::number(QRandomGenerator::global()->generate() & 0x7ffffff, 16);
-        while (::access(to.constData(), F_OK) == 0 && ++attempt < 100);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
-            || (errno == EINVAL && ::rename(from.constData(), to.constData()) == 0))
-            removeTree(QFile::decodeName(to));
-    }
+    const qsizetype cut = destination.lastIndexOf(QLatin1Char('/'));
+    const QString folder = cut < 0 ? QString() : destination.left(cut);
+    const QString name = destination.mid(cut + 1);
+    QList<FolderEntry> entries;
+    if (share.list(folderOrSelf(folder), entries) != 0)
+        return;
+    for (const FolderEntry& entry : entries)
+        if (entry.folder && isStagingName(QFile::decodeName(entry.name), name))
+            settleWork(share, folder, name, entry.name, leftOut);
+}
+
+void StagedTreeCopy::setExchangeUnsupportedForTests(bool unsupported)
+{
+    exchangeUnsupported = unsupported;
 }
 
 bool StagedTreeCopy::isStagingName(const QString& name, const QString& destinationName)
 {
-    if (platform::isTemporaryFileOf(name, destinationName))
-        return true;
-    // The name the old tree steps aside to where a file system cannot exchange two folders.
-    return name.endsWith(QLatin1Char('0')) && platform::isTemporaryFileOf(name.chopped(1), destinationName);
+    return platform::isTemporaryFileOf(name, destinationName);
 }
 
 } // namespace datafiles

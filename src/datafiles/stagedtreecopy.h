@@ -6,10 +6,23 @@
 // exchanged with the destination in one rename. Whatever changed in the destination since
 // its files were linked (a document saved, an edit lock taken or let go) is carried into the
 // staging folder before the exchange, and what changed in the last moments before it is
-// carried into the new tree right after. A copy that fails or is killed leaves the
-// destination as it was and at most a staging folder beside it, which a later copy removes
-// once it is surely dead.
+// carried from the old tree into the new one right after.
+//
+// The destination lies in a shared folder that other users write to as well, so every change
+// the copy makes there goes through a handle on that share (platform::ConfinedFolder), and no
+// link met there is followed.
+//
+// The staging folder lies in a work folder of its own beside the destination
+// (".<name>.~<hex>/tree"), together with what the copy saw of the destination at its last look
+// and what it put where ("seen"). After the exchange the old tree lies at the staging folder's
+// name; it may hold a document saved in the copy's last moment, so it is never simply removed:
+// whoever settles it (the copy itself, or, when the copy stopped or died, the next holder of
+// the posting lock, or a later copy) carries such files into the new tree, keeps beside the
+// destination ("<name> kept <hex>") what cannot be put there without replacing a later change,
+// and only then removes the rest. A work folder that never took the destination's place is
+// removed, through handles and taken aside first.
 
+#include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 
 #include <QByteArray>
@@ -41,16 +54,25 @@ struct NewerFile {
 
 // The moments of a staged copy at which tests stop it, as another writer would find it.
 enum class TreeCopyStep {
-    DestinationLinked, // the destination's files are linked into the staging folder
-    SourceCopied,      // the source's files are copied there too, not yet durable
-    ChangesKept,       // what changed in the destination is carried over; the last check is next
-    ExchangeNext,      // the copy may go on by its last check; it takes the destination's place next
-    Exchanged,         // the copy has taken the destination's place; the last changes are next
+    DestinationLinked,  // the destination's files are linked into the staging folder
+    SourceCopied,       // the source's files are copied there too, not yet durable
+    ChangesKept,        // what changed in the destination is carried over; the last check is next
+    ExchangeNext,       // the copy may go on by its last check and has its folders open; the exchange is next
+    SteppedAside,       // where no exchange can be made: the old tree stepped aside; the new one goes in next
+    Exchanged,          // the copy has taken the destination's place; its look at the lock is next
+    CarryingOver,       // a file saved in the last moments is about to be carried into the new tree
+    OldFileRemoved,     // a file of the old tree that no one needs any more was removed
+    StagingFound,       // a holder found a staging folder left behind; it takes it aside next
+    StagingRemovalNext, // that staging folder is taken aside and settled; its removal is next
 };
 // Called at each step (tests); an empty function removes it.
 void setTreeCopyStepHook(std::function<void(TreeCopyStep)> hook);
 
 struct TreeCopyOptions {
+    // The shared folder that holds the destination's folder: every change the copy makes
+    // beside and below the destination goes through a handle on it. Empty: the folder above
+    // the destination's folder.
+    QString share;
     // A file of the same name in the destination is replaced; without it that is a failure.
     bool overwrite = true;
     // When set, a destination file newer than the source's is replaced only when it is
@@ -60,7 +82,8 @@ struct TreeCopyOptions {
     std::function<bool(const QString& relative)> leftOut;
     // Asked right before the exchange, and again before the last changes are carried into
     // the new tree: a sentence ends the copy with it as the error (the destination as it was,
-    // when asked before the exchange).
+    // when asked before the exchange). After the exchange a refusal leaves the old tree, with
+    // what was saved into it in the last moments, to whoever holds the lock next.
     std::function<std::optional<QString>()> refusedBeforeExchange;
     // Called, on the copying thread, after each file of the source.
     std::function<void()> fileCopied;
@@ -77,20 +100,30 @@ public:
                                      const TreeCopyOptions& options = {});
 
     // The files of destination that are newer than source's files of the same name and
-    // differ from them, newest first; leftOut as for a copy.
+    // differ from them, newest first; leftOut and share as for a copy.
     static std::vector<NewerFile> newerFiles(const QString& source, const QString& destination,
-                                             const std::function<bool(const QString&)>& leftOut = {});
+                                             const std::function<bool(const QString&)>& leftOut = {},
+                                             const QString& share = QString());
 
     // Whether a name in the destination's folder is one of the staging folders of a copy to
     // the folder named `destinationName`.
     static bool isStagingName(const QString& name, const QString& destinationName);
 
-    // Takes away the staging folders of copies to the folder `destinationName` in `folder`:
-    // each is renamed to a fresh name first, so that a copy that is still running (or wakes
-    // from a sleep) finds its staging folder gone and puts nothing in place, then removed.
-    // A new holder of the posting lock calls it: such copies run under the lock, and one
-    // whose holder lost the lock must not exchange its tree with what was posted since.
-    static void revokeStaging(const QString& folder, const QString& destinationName);
+    // Takes away the staging folders of copies to `destination` (a name below the share): each
+    // is renamed to a fresh name first, so that a copy that is still running (or wakes from a
+    // sleep) finds its staging folder gone and puts nothing in place. One that never took the
+    // destination's place is removed; an old tree that a copy put aside by its exchange is
+    // settled (what was saved into it in the copy's last moments carried into the destination,
+    // what cannot be kept beside it), then removed. A new holder of the posting lock calls it:
+    // such copies run under the lock, and one whose holder lost the lock must not exchange its
+    // tree with what was posted since. Paths that `leftOut` names (the lock's own files) are
+    // never carried.
+    static void revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
+                              const std::function<bool(const QString& relative)>& leftOut = {});
+
+    // Tests: the file system is taken for one that cannot exchange two names or refuse to
+    // replace one in a rename (as network file systems), so that the ways round are taken.
+    static void setExchangeUnsupportedForTests(bool unsupported);
 };
 
 } // namespace datafiles

@@ -153,3 +153,43 @@ TEST_F(HostDataCopyTest, ThisMachinesPostingLockAndJournalsStayBehind)
                                            {"Contacts/Bank.QVC", "our bank"}};
     EXPECT_EQ(treeOf(shared), expected);
 }
+
+// Anybody who can write to the share can put a link to a folder elsewhere in the shared tree.
+// The copy neither lists nor reads what it leads to as newer shared files, nor copies through
+// it: it is refused, naming the link, and the folder it leads to stays as it was.
+TEST_F(HostDataCopyTest, ALinkInTheSharedTreeIsNeitherReadNorWrittenThrough)
+{
+    folder.writeFile("victim/Oak.QVI", "the victim's own oak");
+    datafilestest::ageFile(local + "/Items/Oak.QVI", 24 * 3600);
+    const QString victim = folder.filePath("victim");
+    const std::map<QString, QByteArray> before = treeOf(victim);
+    ASSERT_TRUE(QDir(shared + "/Items").removeRecursively());
+    ASSERT_TRUE(QFile::link(victim, shared + "/Items"));
+
+    EXPECT_TRUE(HostDataCopy::newerShared(local, shared).empty()) << "a file behind the link was read";
+    const platform::FileResult result = HostDataCopy::copy(local, shared, {});
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error.contains(QLatin1Char('"') + shared + QStringLiteral("/Items\"")))
+        << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("symbolic link"))) << result.error.toStdString();
+    EXPECT_EQ(treeOf(victim), before);
+    EXPECT_TRUE(QFileInfo(shared + "/Items").isSymLink());
+    EXPECT_EQ(QDir(folder.filePath("share/QVNET")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("RAzar")});
+}
+
+// The host's data folder is made through a handle on the share: where another user of the share
+// put a link to a folder elsewhere in place of "QVNET", nothing is made there, and the copy is
+// refused naming the folder.
+TEST_F(HostDataCopyTest, TheDataFolderIsNotMadeThroughALinkInTheShare)
+{
+    const QString victim = folder.makeFolder("victim");
+    ASSERT_TRUE(QDir(folder.filePath("share/QVNET")).removeRecursively());
+    ASSERT_TRUE(QFile::link(victim, folder.filePath("share/QVNET")));
+
+    const platform::FileResult result = HostDataCopy::copy(local, shared, {});
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error.contains(QLatin1Char('"') + shared + QLatin1Char('"'))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("symbolic link"))) << result.error.toStdString();
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}

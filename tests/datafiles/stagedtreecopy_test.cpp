@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,9 +179,17 @@ TEST(TreeCopyWriterHelper, WritesIntoTheSharedTree)
 
 namespace {
 
-class WrittenDuringTheCopy : public ::testing::TestWithParam<TreeCopyStep> {
+// A moment of the copy, on a file system that can exchange two names in one rename or on one
+// that cannot (as network file systems), where the old tree steps aside instead.
+class WrittenDuringTheCopy : public ::testing::TestWithParam<std::tuple<TreeCopyStep, bool>> {
 protected:
-    ~WrittenDuringTheCopy() override { datafiles::setTreeCopyStepHook({}); }
+    WrittenDuringTheCopy() { StagedTreeCopy::setExchangeUnsupportedForTests(!std::get<1>(GetParam())); }
+    ~WrittenDuringTheCopy() override
+    {
+        datafiles::setTreeCopyStepHook({});
+        StagedTreeCopy::setExchangeUnsupportedForTests(false);
+    }
+    TreeCopyStep moment() const { return std::get<0>(GetParam()); }
 };
 
 // A step as the test's name says it.
@@ -195,15 +204,25 @@ const char* stepText(TreeCopyStep step)
         return "RightBeforeTheExchange";
     case TreeCopyStep::ExchangeNext:
         return "AfterTheLastCheck";
+    case TreeCopyStep::SteppedAside:
+        return "AfterTheDestinationSteppedAside";
     case TreeCopyStep::Exchanged:
         return "AfterTheExchange";
+    case TreeCopyStep::OldFileRemoved:
+        return "AfterAFileOfTheOldTreeIsRemoved";
+    case TreeCopyStep::CarryingOver:
+        return "WhileCarryingOver";
+    case TreeCopyStep::StagingFound:
+        return "WhenAStagingFolderIsFound";
+    case TreeCopyStep::StagingRemovalNext:
+        return "RightBeforeAStagingFolderIsRemoved";
     }
     return "Unknown";
 }
 
-std::string stepName(const ::testing::TestParamInfo<TreeCopyStep>& info)
+std::string stepName(const ::testing::TestParamInfo<std::tuple<TreeCopyStep, bool>>& info)
 {
-    return stepText(info.param);
+    return std::string(stepText(std::get<0>(info.param))) + (std::get<1>(info.param) ? "" : "WithoutExchange");
 }
 
 } // namespace
@@ -241,7 +260,7 @@ TEST_P(WrittenDuringTheCopy, IsThereAfterTheCopyAsItWasWritten)
     datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
         if (step == TreeCopyStep::Exchanged)
             takingItsPlace = treeOf(t.destination);
-        if (step != GetParam())
+        if (step != moment())
             return;
         testsupport::startHelper(other, QStringLiteral("TreeCopyWriterHelper.WritesIntoTheSharedTree"),
                                  {{"QUORVANE_SHARED_TREE", t.destination}});
@@ -251,18 +270,81 @@ TEST_P(WrittenDuringTheCopy, IsThereAfterTheCopyAsItWasWritten)
     ASSERT_TRUE(wrote) << other.readAll().toStdString();
     ASSERT_TRUE(result) << result.error.toStdString();
     EXPECT_EQ(treeOf(t.destination), expected);
-    EXPECT_EQ(stagingFolders(t.host), QStringList());
+    EXPECT_EQ(QDir(t.host).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("RAzar")});
     // What was written before the copy's last look at the tree is there the moment the copy
     // takes the tree's place, not only a little later.
-    if (GetParam() != TreeCopyStep::ChangesKept) {
+    if (moment() != TreeCopyStep::ChangesKept && moment() != TreeCopyStep::ExchangeNext) {
         EXPECT_EQ(takingItsPlace, expected);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(StagedTreeCopy, WrittenDuringTheCopy,
-                         ::testing::Values(TreeCopyStep::DestinationLinked, TreeCopyStep::SourceCopied,
-                                           TreeCopyStep::ChangesKept),
+                         ::testing::Combine(::testing::Values(TreeCopyStep::DestinationLinked, TreeCopyStep::SourceCopied,
+                                                              TreeCopyStep::ChangesKept, TreeCopyStep::ExchangeNext),
+                                            ::testing::Values(true)),
                          stepName);
+INSTANTIATE_TEST_SUITE_P(StagedTreeCopyOnANetworkShare, WrittenDuringTheCopy,
+                         ::testing::Combine(::testing::Values(TreeCopyStep::ChangesKept, TreeCopyStep::ExchangeNext),
+                                            ::testing::Values(false)),
+                         stepName);
+
+// A document saved into the tree in the copy's last moment (after its last look, before its
+// exchange) lies in the old tree; the copy carries it into the new one. When the same name was
+// saved again in the new tree meanwhile (before the copy looked at it, or between its look and
+// its move), the later save stays in the tree and the earlier one is kept beside it, named in
+// what the copy tells.
+TEST(StagedTreeCopy, ASaveThatCannotBeCarriedWithoutReplacingALaterOneIsKeptBesideAndTold)
+{
+    struct Case {
+        const char* name;
+        const char* file;         // below the tree
+        TreeCopyStep savedAgainAt; // where the later save lands
+        bool canExchange;
+    };
+    const Case cases[] = {
+        {"the copy's own file, saved again before the copy looks", "Items/d0/f0.QVI", TreeCopyStep::Exchanged, true},
+        {"the copy's own file, saved again between its look and its move", "Items/d0/f0.QVI",
+         TreeCopyStep::CarryingOver, true},
+        {"the same where no exchange can be made", "Items/d0/f0.QVI", TreeCopyStep::CarryingOver, false},
+        {"a new file, saved again between the look and the move", "Items/Late.QVI", TreeCopyStep::CarryingOver, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trees t;
+        const QString file = t.destination + QLatin1Char('/') + QLatin1String(c.file);
+        StagedTreeCopy::setExchangeUnsupportedForTests(!c.canExchange);
+        bool savedAgain = false;
+        datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
+            if (step == TreeCopyStep::ExchangeNext) {
+                EXPECT_TRUE(platform::writeFileAtomically(file, "saved in the last moment"));
+            }
+            if (step == c.savedAgainAt && !savedAgain) {
+                savedAgain = true;
+                EXPECT_TRUE(platform::writeFileAtomically(file, "saved again since"));
+            }
+        });
+        const platform::FileResult result = datafiles::CopyFolderTree(t.source, t.destination, true);
+        datafiles::setTreeCopyStepHook({});
+        StagedTreeCopy::setExchangeUnsupportedForTests(false);
+
+        EXPECT_TRUE(savedAgain);
+        EXPECT_EQ(datafilestest::contentOf(file), "saved again since");
+        const QStringList beside = QDir(t.host).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(beside.size(), 2) << beside.join(QLatin1Char(' ')).toStdString();
+        const QString kept = t.host + QLatin1Char('/') + beside.at(beside.at(0) == QLatin1String("RAzar") ? 1 : 0);
+        EXPECT_TRUE(kept.startsWith(t.host + QStringLiteral("/RAzar kept "))) << kept.toStdString();
+        std::map<QString, QByteArray> onlyIt{{QLatin1String(c.file), "saved in the last moment"}};
+        for (QString folder = QFileInfo(QLatin1String(c.file)).path(); folder != QLatin1String(".");
+             folder = QFileInfo(folder).path())
+            onlyIt[folder] = "/";
+        EXPECT_EQ(treeOf(kept), onlyIt) << "only the file that could not be carried is kept";
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.error.contains(QLatin1Char('"') + kept + QLatin1Char('"'))) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.file))) << result.error.toStdString();
+        EXPECT_EQ(treeOf(t.destination).at(QStringLiteral("Items/d3/f29.QVI")), QByteArray("new\r\n\x80") + "29");
+    }
+}
 
 // Run under strace by the test below: one copy over an existing tree.
 TEST(TreeCopyStraceHelper, CopiesOnce)
@@ -322,11 +404,25 @@ TEST(StagedTreeCopy, TheCopyIsMadeDurableThenExchangedWithTheTreeInOneRename)
     const std::ptrdiff_t lastCopied = index(
         [&](const testsupport::TracedCall& c) {
             return (c.name == QLatin1String("copy_file_range") || c.name == QLatin1String("write"))
-                && c.arguments.contains(staging);
+                && c.arguments.contains(staging) && c.arguments.contains(QLatin1String("/tree/"));
         },
         true);
     ASSERT_GE(lastCopied, 0);
     EXPECT_LT(lastCopied, flush) << "bytes were copied after the flush";
+    // The record of what the copy saw and put where is on the disk before the exchange: the
+    // old tree found at the staging folder's name after a crash is told apart by it.
+    const std::ptrdiff_t recorded = index([&](const testsupport::TracedCall& c) {
+        return c.name.startsWith(QLatin1String("rename")) && c.from.startsWith(staging)
+            && c.path.endsWith(QLatin1String("/seen"));
+    });
+    ASSERT_GE(recorded, 0) << "the copy kept no record of what it saw";
+    const QString work = QFileInfo(calls[std::size_t(recorded)].path).absolutePath();
+    std::ptrdiff_t recordFlushed = -1;
+    for (std::size_t i = std::size_t(recorded); i < calls.size() && recordFlushed < 0; ++i)
+        if (testsupport::isFlush(calls[i]) && calls[i].path == work)
+            recordFlushed = std::ptrdiff_t(i);
+    EXPECT_GT(recordFlushed, recorded) << "the record was not made durable";
+    EXPECT_LT(recordFlushed, exchange) << "the record was made durable only after the exchange";
     EXPECT_LT(index([&](const testsupport::TracedCall& c) {
                   return (c.name.startsWith(QLatin1String("rename")) && c.from == t.destination)
                       || ((c.name == QLatin1String("rmdir") || c.name == QLatin1String("unlinkat"))

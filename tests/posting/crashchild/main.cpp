@@ -12,17 +12,24 @@
 //   posting_crash_child <program folder> <scenario number> shownstop 0
 //   posting_crash_child <program folder> <scenario number> stalesweep 0
 //   posting_crash_child <program folder> <scenario number> writehost|hostcopy <moment>
+//   posting_crash_child <program folder> <scenario number> revokestop <moment>
 //
 // "writehost" writes the host file as the settings window does after the host changed its
 // company's city; "hostcopy" copies the host's data tree into its share as the settings window
 // does when it makes the host again. Each stops itself (SIGSTOP) at the moment named
-// (HostFileChecked, or a step of the tree copy: ExchangeNext, Exchanged) and prints any
-// message it would show, answered OK.
+// (HostFileChecked, or steps of the tree copy, one after the other, separated by commas:
+// ExchangeNext, SteppedAside, Exchanged, CarryingOver, OldFileRemoved; a step ending in "!"
+// kills it there instead) and
+// prints any message it would show, answered OK. "revokestop" takes the posting lock of the
+// share as a new holder does, stopped at a step of its taking away of staged copies
+// (StagingFound, StagingRemovalNext).
 //
 // POSTING_LEASE_MS, when set, is the lease of its posting lock (a test where another computer
 // takes a stopped holder's lock over); it trusts its own count for three quarters of that.
 // A posting prints how it ended ("Posted", "Deferred", "NotWritten", "Refused") on its output and
 // what it was told on its error output.
+// POSTING_NO_EXCHANGE, when set, makes its tree copy work as on a file system that cannot
+// exchange two names in one rename.
 // Exit status: 0 posted or completed, 2 not posted, 3 a message box was asked for (the
 // postings show none), 4 wrong arguments.
 
@@ -50,7 +57,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +82,39 @@ void stopHere()
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
+// Stops (or, for a step ending in "!", kills) the process at each of the tree copy's steps
+// named, in their order, each once (none when none is named). False when a name is no step.
+bool stopAtTreeCopySteps(const QString& moments)
+{
+    using datafiles::TreeCopyStep;
+    const QMap<QString, TreeCopyStep> steps{{QStringLiteral("ExchangeNext"), TreeCopyStep::ExchangeNext},
+                                            {QStringLiteral("SteppedAside"), TreeCopyStep::SteppedAside},
+                                            {QStringLiteral("Exchanged"), TreeCopyStep::Exchanged},
+                                            {QStringLiteral("OldFileRemoved"), TreeCopyStep::OldFileRemoved},
+                                            {QStringLiteral("CarryingOver"), TreeCopyStep::CarryingOver},
+                                            {QStringLiteral("StagingFound"), TreeCopyStep::StagingFound},
+                                            {QStringLiteral("StagingRemovalNext"), TreeCopyStep::StagingRemovalNext}};
+    auto stops = std::make_shared<std::vector<std::pair<TreeCopyStep, bool>>>();
+    for (QString moment : moments.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const bool kill = moment.endsWith(QLatin1Char('!'));
+        if (kill)
+            moment.chop(1);
+        if (!steps.contains(moment))
+            return false;
+        stops->push_back({steps.value(moment), kill});
+    }
+    datafiles::setTreeCopyStepHook([stops](TreeCopyStep step) {
+        if (stops->empty() || stops->front().first != step)
+            return;
+        const bool kill = stops->front().second;
+        stops->erase(stops->begin());
+        if (kill)
+            ::raise(SIGKILL);
+        stopHere();
+    });
+    return true;
+}
+
 // The host's own writes into its share, stopped at a moment.
 int writeAsTheHost(const QString& mode, const QString& moment)
 {
@@ -88,14 +131,8 @@ int writeAsTheHost(const QString& mode, const QString& moment)
         store.CompanyCity = QStringLiteral("Maribor");
         return datafiles::WriteHostFile(store) ? 0 : 2;
     }
-    const QMap<QString, datafiles::TreeCopyStep> steps{{QStringLiteral("ExchangeNext"), datafiles::TreeCopyStep::ExchangeNext},
-                                                       {QStringLiteral("Exchanged"), datafiles::TreeCopyStep::Exchanged}};
-    if (!steps.contains(moment))
+    if (!stopAtTreeCopySteps(moment))
         return 4;
-    datafiles::setTreeCopyStepHook([at = steps.value(moment)](datafiles::TreeCopyStep step) {
-        if (step == at)
-            stopHere();
-    });
     const platform::FileResult copied = datafiles::HostDataCopy::copy(
         datafiles::programPath(QStringLiteral("System/RAzar")), datafiles::DataRoot(store), {});
     if (!copied)
@@ -138,8 +175,19 @@ int main(int argc, char** argv)
         timing.trustMs = timing.leaseMs * 3 / 4;
         datafiles::PostingLock::setTiming(timing);
     }
+    datafiles::StagedTreeCopy::setExchangeUnsupportedForTests(qEnvironmentVariableIsSet("POSTING_NO_EXCHANGE"));
     if (mode == QLatin1String("writehost") || mode == QLatin1String("hostcopy"))
         return writeAsTheHost(mode, QString::fromLocal8Bit(argv[4]));
+    if (mode == QLatin1String("revokestop")) {
+        if (!stopAtTreeCopySteps(QString::fromLocal8Bit(argv[4])))
+            return 4;
+        // A holder that was stopped keeps its lock until its lease runs out: this one waits.
+        datafiles::PostingLock::Timing timing = datafiles::PostingLock::timing();
+        timing.waitMs = 600000;
+        datafiles::PostingLock::setTiming(timing);
+        datafiles::PostingLock lock(crashtest::postingFolder(crashtest::Scenarios[scenario]));
+        return lock.acquire() == datafiles::PostingLock::Status::Held ? 0 : 2;
+    }
     if (mode == QLatin1String("readstop")) // stopped once it has read what it changes
         datafiles::PostingLock::setBreakStepHook([](datafiles::PostingLock::BreakStep step) {
             if (step == datafiles::PostingLock::BreakStep::PostingRead)
