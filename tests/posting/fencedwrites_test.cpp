@@ -139,8 +139,9 @@ TEST(ConfinedPostingReads, ALinkPutInPlaceOfACompanyFileBringsNothingFromElsewhe
     EXPECT_FALSE(stopped) << "the posting read the file the link leads to";
     EXPECT_TRUE(poster.exited(2)) << poster.describe(); // refused, not posted
     EXPECT_TRUE(QFileInfo(bank).isSymLink()); // nothing was written in its place
-    if (!QFileInfo(bank).isSymLink())
+    if (!QFileInfo(bank).isSymLink()) {
         EXPECT_NE(postingtest::cellOf(bank, 2, 1).toStdString(), "Secret");
+    }
     EXPECT_EQ(postingtest::contentOf(secret), secretBytes);
 }
 

@@ -86,8 +86,9 @@ protected:
     {
         const auto now = PostingLock::decode(postingtest::contentOf(lockPath()));
         EXPECT_TRUE(now.has_value()) << "the new holder's lock was removed";
-        if (now)
+        if (now) {
             EXPECT_EQ(now->token, PostingLock::decode(takers)->token) << "the new holder's lock was replaced";
+        }
         ChildProcess third = holder(QStringLiteral("third"), QStringLiteral("Third"), {{"POSTING_RACE_WAIT_MS", "500"}});
         EXPECT_FALSE(heldBeforeItEnded(QStringLiteral("third"), third)) << "two computers held the lock at once";
         release(QStringLiteral("taker"));
