@@ -184,6 +184,44 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.step == std::string("-") ? "Beforehand" : info.param.step);
     });
 
+// The host file, written by the host at the moment its last check of the lock passed: the
+// name swapped for a link to a file of the host's user is not written through. The host is
+// told so, naming the file, and is not told it was written. As the host of the share, and as
+// a host that went back to working alone (then nothing tells the program the folder is shared).
+class AHostFileSwappedForALink : public ::testing::TestWithParam<const char*> {
+protected:
+    testsupport::TempProgramFolder program;
+    testsupport::PinnedClock clock{QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0))};
+};
+
+TEST_P(AHostFileSwappedForALink, IsNotWrittenThrough)
+{
+    ASSERT_TRUE(crashtest::prepare(crashtest::Scenarios[TransactionOnTheHost]));
+    const QString hostFile = crashtest::hostFile();
+    const QByteArray hostBytes = contentOf(hostFile);
+    const Victim victim(program, {{QStringLiteral("Other.QVNET"), "another company's host file"}});
+
+    ChildProcess host = ChildProcess::start(POSTING_LOCK_CHILD, {"writehost", program.path(), "HostFileChecked", GetParam()},
+                                            program.filePath(QStringLiteral("host.out")));
+    ASSERT_TRUE(host.waitStopped()) << host.describe();
+    ASSERT_TRUE(swapForALink(hostFile, victim.file(QStringLiteral("Other.QVNET"))));
+    host.resume();
+    host.wait();
+
+    EXPECT_TRUE(host.exited(2)) << host.describe();
+    const QString told = host.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(hostFile))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("symbolic link"))) << told.toStdString();
+    EXPECT_TRUE(victim.untouched());
+    EXPECT_EQ(contentOf(crashtest::share() + QStringLiteral(".swap")), hostBytes); // the share's own, unchanged
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AHostFileSwappedForALink, ::testing::Values("host", "alone"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "host" ? std::string("AsTheHost")
+                                                                      : std::string("AsAHostGoneAlone");
+                         });
+
 // The calls of a strace log (-y) that reach a file of the share by its path, rather than by a
 // name below a handle on a folder: those that open, make, rename, link or remove one, and in
 // the lock's folder those that look at one too. The files watched are the lock's folder and
@@ -255,6 +293,28 @@ QStringList lockWithLeftovers(const testsupport::TempProgramFolder& program)
     return {"lock", folder + QLatin1Char('/'), "-"};
 }
 
+QStringList hostGoneAlone(const testsupport::TempProgramFolder& program)
+{
+    EXPECT_TRUE(crashtest::prepare(crashtest::Scenarios[TransactionOnTheHost]));
+    return {"writehost", program.path(), "-", "alone"};
+}
+
+// A host that went back to working alone, whose host file was damaged meanwhile: read again,
+// it is kept beside itself as found.
+QStringList damagedHostFileOfAHostGoneAlone(const testsupport::TempProgramFolder& program)
+{
+    EXPECT_TRUE(crashtest::prepare(crashtest::Scenarios[TransactionOnTheHost]));
+    datafiles::SettingsStore store;
+    store.setNetworkPathTest(postingtest::onShare);
+    datafiles::LoadSettingsFile(store);
+    store.OptionSingleMachine = true;
+    EXPECT_TRUE(datafiles::SaveSettingsFile(store));
+    QStringList lines = postingtest::hostLines(crashtest::hostFile());
+    lines[1] = QStringLiteral("abc");
+    makeFile(crashtest::hostFile(), datafiles::scrambled(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"));
+    return {"readhost", program.path()};
+}
+
 class NothingOfTheShareByItsPath : public ::testing::TestWithParam<Traced> {
 protected:
     testsupport::TempProgramFolder program;
@@ -289,12 +349,16 @@ TEST_P(NothingOfTheShareByItsPath, IsReachedByTheLockOrTheHostFile)
         // Everything the lock found there was dealt with, through its handle.
         EXPECT_EQ(QDir(share + QStringLiteral("/QVNET/RAzar")).entryList(QDir::Files | QDir::Hidden), QStringList());
         EXPECT_FALSE(QFileInfo::exists(share + QStringLiteral("/.Firma.QVNET.~l3c")));
+    } else if (QLatin1String(GetParam().printed) == QLatin1String("read")) {
+        EXPECT_TRUE(QFileInfo::exists(crashtest::hostFile() + QStringLiteral(".damaged")));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Uses, NothingOfTheShareByItsPath,
-    ::testing::Values(Traced{"TheLockTakenBrokenSweptAndLetGo", lockWithLeftovers, "held"}),
+    ::testing::Values(Traced{"TheLockTakenBrokenSweptAndLetGo", lockWithLeftovers, "held"},
+                      Traced{"TheHostFileWrittenByAHostGoneAlone", hostGoneAlone, ""},
+                      Traced{"TheDamagedHostFileReadAndKept", damagedHostFileOfAHostGoneAlone, "read"}),
     [](const ::testing::TestParamInfo<Traced>& info) { return std::string(info.param.what); });
 
 } // namespace
