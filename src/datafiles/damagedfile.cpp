@@ -2,6 +2,7 @@
 
 #include "datafiles/linefield.h"
 #include "datafiles/linefilereader.h"
+#include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
 #include "platform/vb.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace datafiles {
 
@@ -89,7 +92,7 @@ bool isSoundLine(LineRule rule, const QString& text)
 
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
                         const QList<NumberLine>& numberLines, const QStringList& lines,
-                        const QByteArray& bytesAsFound)
+                        const QByteArray& bytesAsFound, const platform::ConfinedFolder* share)
 {
     const Damage damage = damageOf(lineCount, numberLines, lines);
     if (damage.told.isEmpty())
@@ -99,7 +102,7 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
         return false;
     toldOf().insert(key);
     QString error;
-    const QString copy = keepDamagedCopy(path, bytesAsFound, error);
+    const QString copy = keepDamagedCopy(path, bytesAsFound, error, share);
     QString text = QStringLiteral("The %1 \"%2\" is damaged: %3. ").arg(kind, path, damage.told.join(QStringLiteral("; ")));
     text += damage.replaced ? QStringLiteral("Quorvane has read the rest of it; what could not be read is replaced "
                                              "when the file is next written. ")
@@ -120,17 +123,62 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
     return true;
 }
 
-QString keepDamagedCopy(const QString& path, const QByteArray& bytes, QString& error)
+namespace {
+
+// Where the copies go: beside the file by their paths, or through a shared folder's handle.
+class CopyPlace {
+public:
+    explicit CopyPlace(const platform::ConfinedFolder* share) : m_share(share) {}
+
+    // 0 when something (a link too) stands at the copy's name, ENOENT when nothing does, or
+    // why the name could not be looked at.
+    int look(const QString& copy) const
+    {
+        if (!m_share)
+            return QFileInfo::exists(copy) || QFileInfo(copy).isSymLink() ? 0 : ENOENT;
+        const QString name = m_share->relativeName(copy);
+        struct stat info {};
+        return name.isEmpty() ? EXDEV : m_share->status(name, info);
+    }
+    bool holds(const QString& copy, const QByteArray& bytes) const
+    {
+        QByteArray earlier;
+        if (!m_share)
+            return platform::readWholeFile(copy, earlier) && earlier == bytes;
+        return m_share->readWhole(m_share->relativeName(copy), bytes.size(), earlier) == 0 && earlier == bytes;
+    }
+    platform::FileResult write(const QString& copy, const QByteArray& bytes) const
+    {
+        if (!m_share)
+            return platform::writeFileAtomically(copy, bytes);
+        const QString name = m_share->relativeName(copy);
+        const int error = name.isEmpty() ? EXDEV : m_share->writeWhole(name, bytes);
+        if (error == 0)
+            return {true, QString()};
+        return {false, platform::ConfinedFolder::failure(copy, QStringLiteral("written"), error)};
+    }
+
+private:
+    const platform::ConfinedFolder* m_share;
+};
+
+} // namespace
+
+QString keepDamagedCopy(const QString& path, const QByteArray& bytes, QString& error,
+                        const platform::ConfinedFolder* share)
 {
+    const CopyPlace place(share);
     for (int n = 1; n <= MostCopies; ++n) {
         const QString copy = path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
-        if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink()) {
-            QByteArray earlier;
-            if (platform::readWholeFile(copy, earlier) && earlier == bytes)
+        if (const int there = place.look(copy); there == 0) {
+            if (place.holds(copy, bytes))
                 return copy; // kept already
             continue;
+        } else if (there != ENOENT) {
+            error = platform::ConfinedFolder::failure(copy, QStringLiteral("written"), there);
+            return QString();
         }
-        if (const platform::FileResult written = platform::writeFileAtomically(copy, bytes); !written) {
+        if (const platform::FileResult written = place.write(copy, bytes); !written) {
             error = written.error;
             return QString();
         }

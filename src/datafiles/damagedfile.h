@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class ConfinedFolder;
+}
+
 namespace datafiles {
 
 // How a line must read: as a number (vb::IsNumeric), as a count (a whole number from 0 of at
@@ -34,15 +38,19 @@ bool isSoundLine(LineRule rule, const QString& text);
 // number line the file has must read by its rule. When one does not, the file's bytes as found
 // are kept beside it and the user is told, naming the file (kind: "settings file")
 // and its damaged lines; once per run for the same file and the same bytes. True when the
-// user was told now.
+// user was told now. A file of a shared folder was read through a handle on it (`share`),
+// and its copy is kept through that handle too (see keepDamagedCopy).
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
                         const QList<NumberLine>& numberLines, const QStringList& lines,
-                        const QByteArray& bytesAsFound);
+                        const QByteArray& bytesAsFound, const platform::ConfinedFolder* share = nullptr);
 
 // Keeps a copy of the bytes of the file found at path beside it: "<path>.damaged", or
 // "<path>.damaged-2" and so on when an earlier copy holds other bytes (an identical one is
-// taken as it is). The copy's path; "" with error set when it could not be kept.
-QString keepDamagedCopy(const QString& path, const QByteArray& bytes, QString& error);
+// taken as it is). The copy's path; "" with error set when it could not be kept. With a
+// shared folder's handle, every copy is looked at and written through it, following no link:
+// a link at a copy's name is passed over as a copy of other bytes, never written through.
+QString keepDamagedCopy(const QString& path, const QByteArray& bytes, QString& error,
+                        const platform::ConfinedFolder* share = nullptr);
 
 // The sentence that tells the user where the copy is, or why there is none.
 QString damagedCopySentence(const QString& copyPath, const QString& error);

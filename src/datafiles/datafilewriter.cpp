@@ -1,5 +1,6 @@
 #include "datafiles/datafilewriter.h"
 
+#include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 
 #include <QDir>
@@ -51,28 +52,57 @@ DataFileWrite writeDataFile(const QString& path, const QByteArray& bytes)
     return writeThroughSafeWriter(path, bytes);
 }
 
-DataFileWrite writeDataFileFenced(const QString& path, const QByteArray& bytes, const std::function<bool()>& lastCheck,
-                                  bool& lockLost)
+namespace {
+
+bool refusedByRights(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+DataFileWrite confinedWrite(const QString& path, int error)
+{
+    if (error == 0)
+        return {true, false, QString()};
+    return {false, refusedByRights(error), platform::ConfinedFolder::failure(path, QStringLiteral("written"), error)};
+}
+
+} // namespace
+
+DataFileWrite writeDataFile(const platform::ConfinedFolder& folder, const QString& path, const QByteArray& bytes)
+{
+    if (installedWriter())
+        return installedWriter()(path, bytes);
+    const QString name = folder.relativeName(path);
+    return confinedWrite(path, name.isEmpty() ? EXDEV : folder.writeWhole(name, bytes));
+}
+
+DataFileWrite writeDataFileFenced(const platform::ConfinedFolder& folder, const QString& path, const QByteArray& bytes,
+                                  const std::function<bool()>& lastCheck, bool& lockLost)
 {
     lockLost = false;
     if (installedWriter()) {
         lockLost = !lastCheck();
         return lockLost ? DataFileWrite{} : installedWriter()(path, bytes);
     }
-    QString replacement;
-    if (const platform::FileResult staged = platform::writeFencedReplacement(path, bytes, replacement); !staged)
-        return {false, permissionWasDenied(path), staged.error};
-    if (!lastCheck()) {
-        QFile::remove(replacement);
+    const QString name = folder.relativeName(path);
+    if (name.isEmpty())
+        return confinedWrite(path, EXDEV);
+    bool checked = false;
+    const int error = folder.writeFenced(name, bytes, [&] {
+        if (!lastCheck()) {
+            lockLost = true;
+            return ECANCELED;
+        }
+        checked = true;
+        return 0;
+    });
+    // Past the check, a replacement gone from under its rename was taken away by the lock's
+    // next holder: the lock was lost, and nothing was written.
+    if (checked && error == ENOENT)
         lockLost = true;
+    if (lockLost)
         return {};
-    }
-    const platform::FileResult renamed = platform::replaceWith(replacement, path);
-    if (renamed)
-        return {true, false, QString()};
-    lockLost = renamed.missingSource;
-    QFile::remove(replacement);
-    return {false, false, renamed.error};
+    return confinedWrite(path, error);
 }
 
 void setDataFileWriter(DataFileWriteFunction writer)

@@ -8,10 +8,13 @@
 #include "datafiles/scramble.h"
 #include "datafiles/settingsstore.h"
 #include "platform/clock.h"
+#include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/vb.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace datafiles {
 
@@ -137,11 +140,37 @@ LineTable hostLines(SettingsStore& s)
     return table;
 }
 
+// The folder that holds a host file: a shared folder, which other users of the share write to.
+QString folderOfHostFile(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// The host file is read through a handle on its folder, whatever the mode takes for shared:
+// a link that another user of the share puts at its name, or in place of the folder, brings
+// nothing of another file of this user's (another company's host file, its password and all)
+// into the program, nor from there into the share.
+LineFileReader::Reading readHostLines(const QString& path, const LineFileReader::KeyTest& keyTest)
+{
+    const platform::ConfinedReads confined(folderOfHostFile(path));
+    return LineFileReader::read(path, keyTest, LineFileReader::PlainFiles::Refused);
+}
+
+// Whether a link stands at the host file's name, or in place of its folder: its reading was
+// refused for that, and the user is told so rather than left to wonder why the network went.
+bool linkStandsAt(const platform::ConfinedFolder& folder, const QString& path)
+{
+    if (!folder.isOpen())
+        return folder.openError() == ELOOP;
+    struct stat info {};
+    return folder.status(folder.relativeName(path), info) == 0 && S_ISLNK(info.st_mode);
+}
+
 // The shared balance and counters are checked before they are assigned: one that is no
 // number becomes "0" in the store, and the host file is not written over it until the user
 // sets the value (damagedSharedValues). The switches are checked too: one that is neither 0
 // nor 1 keeps the store's value, which is not what the host set.
-void reportDamage(const QString& path, const LineFileReader::Reading& reading)
+void reportDamage(const QString& path, const LineFileReader::Reading& reading, const platform::ConfinedFolder& share)
 {
     reportDamagedLines(QStringLiteral("host file"), path, HostFileLines,
                        {{BalanceLine, QStringLiteral("Balance")},
@@ -149,7 +178,7 @@ void reportDamage(const QString& path, const LineFileReader::Reading& reading)
                         {PaymentNumberLine, QStringLiteral("PaymentNumber")},
                         {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
                         {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true}},
-                       reading.lines, scrambled(reading.plain));
+                       reading.lines, scrambled(reading.plain), &share);
 }
 
 // A switch line the host file read did not hold (it was cut short before it) is damaged as
@@ -195,8 +224,7 @@ QStringList storedHostLines(const QString& path)
 {
     if (!FileExists(path))
         return {};
-    const LineFileReader::Reading reading =
-        LineFileReader::read(path, isCompleteEnoughHostFile, LineFileReader::PlainFiles::Refused);
+    const LineFileReader::Reading reading = readHostLines(path, isCompleteEnoughHostFile);
     return reading.status == LineFileReader::Status::Accepted ? reading.lines : QStringList();
 }
 
@@ -289,11 +317,19 @@ bool WriteHostFile(SettingsStore& s)
         return false;
     s.shell().SaznaUserName();
     s.shell().UPISEPCNAME();
+    // The host file is written through a handle on its folder, whatever the mode: a link
+    // there (at its name, or in place of the folder) refuses the write, saying so.
+    const platform::ConfinedFolder folder(folderOfHostFile(path));
     // The postings of every computer write the shared balance and counters into this file
     // under the posting lock of the host's data folder; so is it written here, or not at all.
-    // Without that folder no posting can run there, and the lock has no place to be.
+    // Without that folder no posting can run there, and the lock has no place to be. A link
+    // standing in its place is no absence: the lock refuses it. (A folder that cannot be
+    // entered refuses the write itself, naming the host file.)
     PostingLock lock(HostDataFolder(path) + QStringLiteral("/RAzar/"));
-    const bool locked = QFileInfo(lock.folder()).isDir();
+    struct stat lockFolder {};
+    const int found = folder.status(folder.relativeName(lock.folder()), lockFolder);
+    const bool locked = folder.isOpen()
+        && (found == ELOOP || (found == 0 && (S_ISDIR(lockFolder.st_mode) || S_ISLNK(lockFolder.st_mode))));
     if (const std::optional<QString> refusal = locked ? refusalToWrite(lock, path) : std::nullopt) {
         critical(*refusal);
         return false;
@@ -309,8 +345,8 @@ bool WriteHostFile(SettingsStore& s)
     keepDamagedSwitches(s, stored, table);
     const LineFileWriter writer = writerFor(table, LastLineEnd::Written);
     bool lost = false;
-    const DataFileWrite result = !locked ? writer.writeTo(path)
-                                         : writeDataFileFenced(path, writer.scrambledBytes(), [&lock] {
+    const DataFileWrite result = !locked ? writeDataFile(folder, path, writer.scrambledBytes())
+                                         : writeDataFileFenced(folder, path, writer.scrambledBytes(), [&lock] {
                                                if (!lock.stillHeld())
                                                    return false;
                                                PostingLock::reachStep(PostingLock::BreakStep::HostFileChecked);
@@ -347,14 +383,19 @@ bool ReadHostFile(SettingsStore& s)
                           QStringLiteral("user")))
         return false;
     const QString file = s.modeHostFile();
-    const LineFileReader::Reading reading = file.isEmpty()
-        ? LineFileReader::Reading{}
-        : LineFileReader::read(file, isCompleteEnoughHostFile, LineFileReader::PlainFiles::Refused);
-    if (reading.status != LineFileReader::Status::Accepted) {
+    if (file.isEmpty()) {
         fallBackWithoutMessage(s);
         return false;
     }
-    reportDamage(file, reading);
+    const platform::ConfinedFolder share(folderOfHostFile(file));
+    const LineFileReader::Reading reading = readHostLines(file, isCompleteEnoughHostFile);
+    if (reading.status != LineFileReader::Status::Accepted) {
+        if (reading.status == LineFileReader::Status::Unreadable && linkStandsAt(share, file))
+            critical(reading.error);
+        fallBackWithoutMessage(s);
+        return false;
+    }
+    reportDamage(file, reading, share);
     assignLines(hostLines(s), reading.lines);
     markMissingSwitches(s, reading.lines);
     s.markMoneySynced();
@@ -366,8 +407,7 @@ bool ReadHostSwitches(SettingsStore& s)
     const QString path = s.MyHostName.value();
     if (path.isEmpty() || !FileExists(path))
         return false;
-    const LineFileReader::Reading reading =
-        LineFileReader::read(path, isHostFile, LineFileReader::PlainFiles::Refused);
+    const LineFileReader::Reading reading = readHostLines(path, isHostFile);
     if (reading.status != LineFileReader::Status::Accepted)
         return false;
     const std::pair<int, LineField> switches[] = {
@@ -385,8 +425,7 @@ void CheckSameHost(SettingsStore& s)
     const QString path = s.MyHostName.value();
     if (!FileExists(path))
         return;
-    const LineFileReader::Reading reading =
-        LineFileReader::read(path, isHostFile, LineFileReader::PlainFiles::Refused);
+    const LineFileReader::Reading reading = readHostLines(path, isHostFile);
     if (reading.status != LineFileReader::Status::Accepted)
         return;
     const auto lineText = [&](int n) { return LineFileReader::line(reading.lines, n).value_or(QString()); };

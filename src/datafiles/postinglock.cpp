@@ -9,7 +9,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -21,6 +20,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,9 +137,10 @@ QMap<QString, Sighting>& sightings()
     return s;
 }
 
-bool readLock(const QString& path, QByteArray& bytes)
+// A link met on the way: the lock's folder, or a file in it, is not where the lock may be.
+bool refusesLinks(int error)
 {
-    return platform::readWholeFile(path, bytes).ok;
+    return error == ELOOP || error == EXDEV;
 }
 
 } // namespace
@@ -229,7 +230,10 @@ std::optional<LockHolder> PostingLock::decode(const QByteArray& bytes)
     return h;
 }
 
-PostingLock::PostingLock(const QString& folder) : m_folder(folder) {}
+PostingLock::PostingLock(const QString& folder)
+    : m_folder(folder), m_share(shareOf(folder)), m_below(m_share.relativeName(folder))
+{
+}
 
 PostingLock::~PostingLock()
 {
@@ -241,10 +245,29 @@ QString PostingLock::path() const
     return m_folder + (m_folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + fileName();
 }
 
+QString PostingLock::inFolder(const QString& name) const
+{
+    return m_below.isEmpty() ? name : m_below + QLatin1Char('/') + name;
+}
+
+int PostingLock::readLock(const QString& name, QByteArray& bytes) const
+{
+    return m_share.readWhole(name, std::numeric_limits<qint64>::max(), bytes);
+}
+
+// Whether anything (a link too) stands at the name.
+bool PostingLock::stands(const QString& name) const
+{
+    struct stat info {};
+    return m_share.status(name, info) == 0;
+}
+
 PostingLock::Status PostingLock::acquire()
 {
     if (m_held)
         return Status::Held;
+    // The share as its path leads now: it may have been made, or mounted again, meanwhile.
+    m_share = platform::ConfinedFolder(shareOf(m_folder));
     m_self = self();
     m_self.token = QString::number(QRandomGenerator::global()->generate64(), 16)
         + QString::number(QRandomGenerator::global()->generate64(), 16);
@@ -258,16 +281,25 @@ PostingLock::Status PostingLock::acquire()
     // Every way round the loop that does not take the lock passes the deadline check, so
     // nothing left in the folder keeps a waiter past its limit.
     for (;;) {
-        QString takeError;
-        if (tryTake(takeError))
+        const int takeError = tryTake();
+        if (takeError == 0)
             break;
         QByteArray bytes;
-        if (!readLock(path(), bytes) && !QFileInfo::exists(path())) {
+        const int read = readLock(lockName(), bytes);
+        // A link in place of the lock's folder (or of a folder above it in the share) is
+        // another user's doing: no waiting makes it the lock's folder.
+        if (refusesLinks(takeError) || refusesLinks(read)) {
+            m_error = platform::ConfinedFolder::failure(path(), QStringLiteral("created"),
+                                                        refusesLinks(takeError) ? takeError : read);
+            return Status::Failed;
+        }
+        if (read != 0 && !stands(lockName())) {
             // No lock stands there, yet none could be made: gone between the two looks, or
             // none can be made in this folder at all.
             if (steadyMs() >= deadline) {
-                m_error = takeError.isEmpty() ? QStringLiteral("The posting lock \"%1\" could not be made.").arg(path())
-                                              : takeError;
+                m_error = takeError == EEXIST
+                    ? QStringLiteral("The posting lock \"%1\" could not be made.").arg(path())
+                    : platform::ConfinedFolder::failure(path(), QStringLiteral("created"), takeError);
                 return Status::Failed;
             }
             wait();
@@ -299,23 +331,27 @@ PostingLock::Status PostingLock::acquire()
     return Status::Held;
 }
 
-bool PostingLock::tryTake(QString& error)
+// 0 when the lock is now ours; otherwise why not (EEXIST: another lock stands there).
+int PostingLock::tryTake()
 {
     const QByteArray bytes = encode(m_self, 0);
-    if (auto made = platform::createExclusive(path(), bytes); !made) {
-        error = made.error;
-        return false;
-    }
+    if (const int error = m_share.createExclusive(lockName(), bytes, 0666, [] {
+            reachStep(BreakStep::LockWritten);
+            return true;
+        });
+        error != 0)
+        return error;
     // The lock is held open, so that its lease can be counted up in place.
-    m_fd = ::open(QFile::encodeName(path()).constData(), O_RDWR | O_CLOEXEC);
+    platform::FileHandle lock;
+    if (const int error = m_share.openFile(lockName(), O_RDWR, lock); error != 0)
+        return error;
     QByteArray found;
-    if (m_fd < 0 || !readLock(path(), found) || found != bytes) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-        return false;
-    }
-    return true;
+    if (const int error = readLock(lockName(), found); error != 0)
+        return error;
+    if (found != bytes)
+        return EEXIST;
+    m_fd = lock.release();
+    return 0;
 }
 
 // A lock, or a breaker's marker, is dead when its writer's process has ended (same computer,
@@ -344,48 +380,48 @@ bool PostingLock::breakDeadLock(const QByteArray& bytes, const std::optional<Loc
     const QString token = holder && !holder->token.isEmpty()
         ? holder->token
         : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-    const QString base = m_folder + QLatin1Char('/') + MarkerPrefix + token;
+    const QString base = inFolder(MarkerPrefix + token);
     QStringList markers;
     bool taken = false;
     for (int generation = 1; generation <= MarkerGenerations && !taken; ++generation) {
         const QString marker = generation == 1 ? base : base + QLatin1Char('.') + QString::number(generation);
         markers << marker;
-        if (platform::createExclusive(marker, encode(m_self, 0))) {
+        if (m_share.createExclusive(marker, encode(m_self, 0)) == 0) {
             taken = true;
             break;
         }
         QByteArray markerBytes;
-        if (!readLock(marker, markerBytes))
-            return !QFileInfo::exists(marker); // gone meanwhile: its breaker is done, look again
+        if (readLock(marker, markerBytes) != 0)
+            return !stands(marker); // gone meanwhile: its breaker is done, look again
         // A breaker holds its marker for a moment; one that stays belongs to a breaker that
         // was killed at it, and the next generation takes over.
-        if (!isDead(marker, markerBytes, decode(markerBytes)))
+        if (!isDead(m_share.pathOf(marker), markerBytes, decode(markerBytes)))
             return false;
     }
     if (!taken)
         return false;
     reachStep(BreakStep::MarkerTaken);
     QByteArray now;
-    bool gone = !readLock(path(), now) && !QFileInfo::exists(path());
+    bool gone = readLock(lockName(), now) != 0 && !stands(lockName());
     if (!gone && now == bytes) {
         reachStep(BreakStep::LockReread);
         // Only the dead lock is removed: one that a waiter took after it was broken
         // meanwhile (this breaker slept past its marker's lease) is put back.
-        const QString aside = asidePath();
-        const platform::Taken taken = platform::takeIfStill(path(), aside, [&bytes](const QString& file) {
+        const QString aside = asideName();
+        const platform::Taken taken = platform::takeIfStill(m_share, lockName(), aside, [&](const QString& name) {
             QByteArray there;
-            return readLock(file, there) && there == bytes;
+            return readLock(name, there) == 0 && there == bytes;
         });
         if (taken == platform::Taken::Taken || taken == platform::Taken::LeftAside)
-            ::unlink(QFile::encodeName(aside).constData());
+            (void)m_share.remove(aside);
         gone = taken == platform::Taken::Taken || taken == platform::Taken::Missing;
         if (taken == platform::Taken::PutBack || taken == platform::Taken::LeftAside)
             now.clear(); // another's lock: wait for it
     }
     for (const QString& marker : markers) {
-        ::unlink(QFile::encodeName(marker).constData());
+        (void)m_share.remove(marker);
         const std::lock_guard guard(sightingsMutex());
-        sightings().remove(marker);
+        sightings().remove(m_share.pathOf(marker));
     }
     const std::lock_guard guard(sightingsMutex());
     sightings().remove(path());
@@ -397,9 +433,9 @@ bool PostingLock::isBreakMarkerName(const QString& fileName)
     return fileName.startsWith(MarkerPrefix) || fileName.startsWith(TakenPrefix);
 }
 
-QString PostingLock::asidePath() const
+QString PostingLock::asideName() const
 {
-    return m_folder + QLatin1Char('/') + TakenPrefix + m_self.token;
+    return inFolder(TakenPrefix + m_self.token);
 }
 
 QString PostingLock::shareOf(const QString& folder)
@@ -415,28 +451,45 @@ QString PostingLock::shareOf(const QString& folder)
 // it was in place yet; what was is seen by this holder, which reads the files after this.
 void PostingLock::revokeStagedWork() const
 {
-    for (const QString& folder : {m_folder, shareOf(m_folder)}) {
-        const QByteArray base = QFile::encodeName(QDir::cleanPath(folder)) + '/';
-        for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
-            const QString name = it.nextFileInfo().fileName();
-            if (platform::isFencedFileName(name) || platform::isTemporaryFileOf(name, QStringLiteral("posting.jnl")))
-                ::unlink((base + QFile::encodeName(name)).constData());
-        }
+    sweepFolder(m_below.isEmpty() ? QStringLiteral(".") : m_below);
+    sweepFolder(QStringLiteral("."));
+    StagedTreeCopy::revokeStaging(m_share, m_below, HostDataCopy::isPostingBookkeeping);
+}
+
+// Removes the fenced replacements and the journal's temporary files in a folder below the
+// share. It is listed and cleared through one handle: what is removed is what was listed
+// there, even when another user of the share puts a link in place of the folder meanwhile.
+void PostingLock::sweepFolder(const QString& folder) const
+{
+    reachStep(BreakStep::Sweeping);
+    platform::FileHandle handle;
+    QList<platform::FolderEntry> entries;
+    if (m_share.openFolder(folder, handle) != 0 || platform::listIn(handle.fd(), entries) != 0)
+        return;
+    for (const platform::FolderEntry& entry : entries) {
+        const QString name = QFile::decodeName(entry.name);
+        if (entry.folder
+            || !(platform::isFencedFileName(name) || platform::isTemporaryFileOf(name, QStringLiteral("posting.jnl"))))
+            continue;
+        reachStep(BreakStep::SweepFound);
+        (void)platform::removeIn(handle.fd(), entry.name);
     }
-    const platform::ConfinedFolder share(shareOf(m_folder));
-    StagedTreeCopy::revokeStaging(share, share.relativeName(m_folder), HostDataCopy::isPostingBookkeeping);
 }
 
 int PostingLock::removeBreakMarkers() const
 {
     if (!m_held)
         return 0;
+    platform::FileHandle handle;
+    QList<platform::FolderEntry> entries;
+    if (m_share.openFolder(m_below.isEmpty() ? QStringLiteral(".") : m_below, handle) != 0
+        || platform::listIn(handle.fd(), entries) != 0)
+        return 0;
     int removed = 0;
-    for (QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
-        const QFileInfo marker = it.nextFileInfo();
-        if (isBreakMarkerName(marker.fileName()) && QFile::remove(marker.filePath()))
+    for (const platform::FolderEntry& entry : entries)
+        if (!entry.folder && isBreakMarkerName(QFile::decodeName(entry.name))
+            && platform::removeIn(handle.fd(), entry.name) == 0)
             ++removed;
-    }
     return removed;
 }
 
@@ -491,14 +544,25 @@ bool PostingLock::leaseTrusted() const
     return !m_lapsed && steadyMs() - m_lastRenewal <= (t.trustMs > 0 ? t.trustMs : t.leaseMs / 2);
 }
 
+// Whether the share's path still leads to the folder the lock was taken in. A lock is a lock
+// only where the others look for it: a share that went (unmounted, moved away) leaves this
+// holder a handle on a folder that nobody reaches by the share's name any more.
+bool PostingLock::shareStillAtItsPath() const
+{
+    const platform::ConfinedFolder now(shareOf(m_folder));
+    struct stat there {}, held {};
+    return now.status(QStringLiteral("."), there) == 0 && m_share.status(QStringLiteral("."), held) == 0
+        && there.st_dev == held.st_dev && there.st_ino == held.st_ino;
+}
+
 bool PostingLock::stillHeld() const
 {
     if (!m_held)
         return false;
-    if (!leaseTrusted())
+    if (!leaseTrusted() || !shareStillAtItsPath())
         return false;
     QByteArray bytes;
-    if (!readLock(path(), bytes))
+    if (readLock(lockName(), bytes) != 0)
         return false;
     const auto holder = decode(bytes);
     return holder && holder->token == m_self.token;
@@ -519,19 +583,19 @@ void PostingLock::release()
     // the very file we hold open; it is looked at under a name only we use, so that a lock
     // another took while we slept here is put back, never removed.
     QByteArray bytes;
-    if (readLock(path(), bytes)) {
+    if (readLock(lockName(), bytes) == 0) {
         const auto holder = decode(bytes);
         if (holder && holder->token == m_self.token) {
             reachStep(BreakStep::Releasing);
-            const QString aside = asidePath();
-            const platform::Taken taken = platform::takeIfStill(path(), aside, [this](const QString& file) {
+            const QString aside = asideName();
+            const platform::Taken taken = platform::takeIfStill(m_share, lockName(), aside, [this](const QString& name) {
                 struct stat there {}, ours {};
-                return ::stat(QFile::encodeName(file).constData(), &there) == 0 && ::fstat(m_fd, &ours) == 0
-                    && there.st_dev == ours.st_dev && there.st_ino == ours.st_ino;
+                return m_share.status(name, there) == 0 && ::fstat(m_fd, &ours) == 0 && there.st_dev == ours.st_dev
+                    && there.st_ino == ours.st_ino;
             });
             // A lock left aside belongs to a holder whose place was taken meanwhile: it lost.
             if (taken == platform::Taken::Taken || taken == platform::Taken::LeftAside)
-                ::unlink(QFile::encodeName(aside).constData());
+                (void)m_share.remove(aside);
         }
     }
     if (m_fd >= 0)

@@ -39,6 +39,8 @@
 // Whoever takes the lock first completes a posting that was cut short in that folder (the
 // completion installed by the posting, see setPendingCompletion).
 
+#include "platform/confinedfolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -135,7 +137,9 @@ public:
 
     // The share whose files a holder of this lock writes: the folder two levels up
     // ("QVNET/RAzar/" lies in the host's folder, beside the host file; "System/RAzar/" in the
-    // program folder), with a trailing "/".
+    // program folder), with a trailing "/". Every file of the lock's folder, and the share's
+    // own files it sweeps, are reached through a handle on it: a link that another user of
+    // the share puts in place of "QVNET" or "RAzar" leads the lock nowhere.
     static QString shareOf(const QString& folder);
 
     // The moments of breaking a dead lock, of letting go of one and of writing under one,
@@ -148,21 +152,35 @@ public:
         HostFileChecked, // the host file's writer checked the lock last; it renames next
         PostingRead,     // a posting read the files it changes; it writes them next
         Renewing,        // the holder found its lease trusted; it counts it up next
+        LockWritten,     // the lock's bytes are written and flushed; its name is made next
+        Sweeping,        // a new holder is about to look into a folder for what an earlier
+                         // holder left there
+        SweepFound,      // it found an earlier holder's fenced replacement (or journal's
+                         // temporary file) there; it removes it next
     };
     using BreakStepHook = std::function<void(BreakStep)>;
     static void setBreakStepHook(BreakStepHook hook); // tests
     static void reachStep(BreakStep step);
 
 private:
-    bool tryTake(QString& error);
+    int tryTake();
     bool isDead(const QString& path, const QByteArray& bytes, const std::optional<LockHolder>& holder) const;
     bool breakDeadLock(const QByteArray& bytes, const std::optional<LockHolder>& holder);
     void revokeStagedWork() const;
-    QString asidePath() const;
+    void sweepFolder(const QString& folder) const;
+    // Names below the share: the lock's folder, a file in it, the lock and its take-aside.
+    QString inFolder(const QString& name) const;
+    QString lockName() const { return inFolder(fileName()); }
+    QString asideName() const;
+    int readLock(const QString& name, QByteArray& bytes) const;
+    bool stands(const QString& name) const;
+    bool shareStillAtItsPath() const;
     void refreshLoop();
     bool leaseTrusted() const;
 
     QString m_folder;
+    platform::ConfinedFolder m_share;
+    QString m_below; // the lock's folder below the share
     LockHolder m_self;
     LockHolder m_holder;
     QString m_error;

@@ -5,6 +5,7 @@
 #include "datafiles/fileprocedures.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/settingsstore.h"
+#include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/systeminfo.h"
 #include "shell/frmbalance.h"
@@ -217,9 +218,17 @@ void frmBalance::MyHostName_Click()
 void frmBalance::createHost(const QString& hostFolder)
 {
     const QString shared = hostFolder + QStringLiteral("QVNET");
-    for (const QString& sub : {QString(), QStringLiteral("/Sound"), QStringLiteral("/RAzar"), QStringLiteral("/Temp")})
-        if (!datafiles::FolderExists(shared + sub))
-            QDir().mkdir(shared + sub);
+    // The host's folder is shared: its data folders are made through a handle on it, so that
+    // a link another user of the share puts in place of "QVNET" (or of a folder in it) has
+    // nothing made where it leads.
+    const platform::ConfinedFolder host(hostFolder);
+    for (const QString& sub : {QStringLiteral("QVNET/Sound"), QStringLiteral("QVNET/RAzar"), QStringLiteral("QVNET/Temp")}) {
+        if (const int error = host.makeFolders(sub); error != 0) {
+            refuseHost(QStringLiteral("Quorvane could not create the host in %1. %2 Quorvane stays in single user mode.")
+                           .arg(hostFolder, platform::ConfinedFolder::failure(host.pathOf(sub), QStringLiteral("made"), error)));
+            return;
+        }
+    }
     const platform::FileResult copied =
         HostTreeCopy::copy(datafiles::programPath(QStringLiteral("System/RAzar")), shared + QStringLiteral("/RAzar"), this);
     if (!copied) {

@@ -1,7 +1,9 @@
 #include "datafiles/datafoldertree.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/linefilereader.h"
+#include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "platform/confinedfolder.h"
 #include "platform/vb.h"
 #include "support/qtprinters.h"
 #include "recordingshell.h"
@@ -11,7 +13,12 @@
 #include "testfiles.h"
 #include "writerspy.h"
 
+#include <QDirIterator>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
 
 using namespace datafiles;
 using namespace datafilestest;
@@ -483,4 +490,197 @@ TEST_F(HostFileTest, CheckSameHostIgnoresMissingAndForeignFiles)
     EXPECT_EQ(store.lblisthissamehost.value(), "YES");
     EXPECT_EQ(contentOf(hostFile()), notHost);
     EXPECT_TRUE(shell.calls.isEmpty());
+}
+
+namespace {
+
+// The sentence a link in the share gets: it names the file and says that a link stands there.
+::testing::AssertionResult saysALinkStandsAt(const QStringList& told, const QString& path)
+{
+    if (told.size() != 1)
+        return ::testing::AssertionFailure() << told.size() << " messages: " << told.join('|').toStdString();
+    if (!told[0].contains("\"" + path + "\"") || !told[0].contains("symbolic link"))
+        return ::testing::AssertionFailure() << "told: " << told[0].toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Every file below a folder with its bytes, by name ("/" for a folder, "->" and its target for
+// a link).
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString name = entry.filePath().mid(folder.size());
+        files[name] = entry.isSymLink() ? "-> " + QFile::encodeName(entry.symLinkTarget())
+            : entry.isDir()             ? QByteArray("/")
+                                        : contentOf(entry.filePath());
+    }
+    return files;
+}
+
+} // namespace
+
+// Another user of the share puts a link to a file of the host's user (another company's host
+// file, outside the share) at the host file's name, or in place of the lock's folder beside
+// it: the host's settings are not saved through it, nothing of that file is taken, and the
+// save is refused with one sentence naming the host file and saying that a link stands there.
+// As the host of the share, and as a host that went back to working alone (nothing tells the
+// program then that the folder is shared), with the data folder beside the host file and
+// without (then no lock is taken).
+TEST_F(HostFileTest, ALinkAtTheHostFileOrItsLockFolderRefusesTheSaveAndChangesNothingElsewhere)
+{
+    const QString victim = program.makeFolder("victim");
+    const QString other = victim + "/Other.QVNET";
+    writeBytes(other, HostLines().set(2, "5000").set(4, "Other d.o.o.").set(11, "theirs").scrambledBytes());
+    const auto victimFiles = filesBelow(victim);
+    const QByteArray ownBytes = HostLines().scrambledBytes();
+    // What an earlier case left there goes: a link as a link, never what it leads to.
+    const auto clear = [](const QString& path) {
+        if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile())
+            QFile::remove(path);
+        else
+            QDir(path).removeRecursively();
+    };
+    const auto linkTheHostFile = [&] {
+        clear(hostFile());
+        return QFile::link(other, hostFile());
+    };
+    const auto linkTheLockFolder = [&](const QString& target) {
+        clear(hostFile());
+        writeBytes(hostFile(), ownBytes);
+        clear(share() + "QVNET/RAzar");
+        return QFile::link(target, share() + "QVNET/RAzar");
+    };
+    const struct {
+        const char* what;
+        bool alone;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"the host file, as the host", false, linkTheHostFile},
+        {"the host file, as a host gone alone", true, linkTheHostFile},
+        {"the host file, with no data folder beside it", true,
+         [&] {
+             clear(share() + "QVNET");
+             return linkTheHostFile();
+         }},
+        {"the lock's folder, a link to a folder", true, [&] { return linkTheLockFolder(victim); }},
+        {"the lock's folder, a link to a file", true, [&] { return linkTheLockFolder(other); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(share() + "QVNET");
+        becomeHost(store);
+        if (c.alone)
+            store.OptionSingleMachine = true;
+        ASSERT_TRUE(c.plant());
+        const auto shareFiles = filesBelow(share());
+        store.Balance = QStringLiteral("100");
+        store.markMoneySynced();
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
+
+        EXPECT_FALSE(WriteHostFile(store));
+        EXPECT_TRUE(saysALinkStandsAt(prompts->texts(), hostFile()));
+        EXPECT_EQ(filesBelow(victim), victimFiles);
+        EXPECT_EQ(filesBelow(share()), shareFiles);
+        EXPECT_EQ(store.Balance.value(), "100"); // nothing taken from the linked file
+        EXPECT_EQ(store.CompanyName.value(), "");
+    }
+}
+
+// The host file's folder itself a link that another user put there (in a folder above the
+// share that the user may write to): the host file is not made where it leads.
+TEST_F(HostFileTest, AHostFolderThatIsAnotherUsersLinkGetsNoHostFileWhereItLeads)
+{
+    const QString victim = program.makeFolder("victim");
+    const QString linked = share() + "linked";
+    ASSERT_TRUE(QFile::link(victim, linked));
+    ASSERT_EQ(::lchown(QFile::encodeName(linked).constData(), 65534, 65534), 0);
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "a host gone alone" : "the host");
+        store.OptionHost = true;
+        store.MyHostName = linked + "/Firma.QVNET";
+        store.MyHostSystem = linked + "/";
+        if (alone)
+            store.OptionSingleMachine = true;
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
+        EXPECT_FALSE(WriteHostFile(store));
+        EXPECT_TRUE(saysALinkStandsAt(prompts->texts(), linked + "/Firma.QVNET"));
+        EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
+// The network start, as host and as user, when another user of the share has put a link to
+// another company's host file of this user's (damaged, so that a copy would be kept) at the
+// host file's name: the start says so in one sentence naming the file and works alone, as for
+// a host file it cannot read. Nothing of the other file is taken, and nothing of it is copied
+// into the share.
+TEST_F(HostFileTest, TheNetworkStartTakesNothingFromAHostFileThatIsALinkAndSaysSo)
+{
+    const QString victim = program.makeFolder("victim");
+    const QString other = victim + "/Other.QVNET";
+    writeBytes(other, HostLines().set(2, "abc").set(4, "Other d.o.o.").set(11, "theirs").set(15, "1").scrambledBytes());
+    const auto victimFiles = filesBelow(victim);
+    ASSERT_TRUE(QFile::link(other, hostFile()));
+    for (const bool user : {false, true}) {
+        SCOPED_TRACE(user ? "user" : "host");
+        {
+            SettingsStore saved;
+            saved.CompanyName = QStringLiteral("Firma");
+            user ? becomeUser(saved) : becomeHost(saved);
+            ASSERT_TRUE(SaveSettingsFile(saved));
+        }
+        const auto shareFiles = filesBelow(share());
+        SettingsStore started;
+        RecordingShell startedShell(started);
+        started.setNetworkPathTest(onShare);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
+
+        LoadSettingsFile(started);
+        EXPECT_EQ(prompts->texts(), QStringList{platform::ConfinedFolder::failure(hostFile(), "read", ELOOP)});
+        EXPECT_TRUE(started.OptionSingleMachine.value());
+        EXPECT_EQ(started.CompanyName.value(), "Firma");
+        EXPECT_EQ(started.CURRENTPASSWORD.value(), "");
+        EXPECT_FALSE(startedShell.calls.contains("SHOWPASSWORD"));
+        EXPECT_EQ(filesBelow(share()), shareFiles);
+        EXPECT_EQ(filesBelow(victim), victimFiles);
+    }
+
+    // The host file itself there: it is read, and by then the share is known as shared, so
+    // that everything the program reads and writes below it goes through a handle on it.
+    ASSERT_TRUE(QFile::remove(hostFile()));
+    writeBytes(hostFile(), HostLines().scrambledBytes());
+    SettingsStore started;
+    RecordingShell startedShell(started);
+    started.setNetworkPathTest(onShare);
+    LoadSettingsFile(started);
+    EXPECT_TRUE(started.OptionUser.value());
+    EXPECT_EQ(started.CompanyName.value(), "Firma d.o.o.");
+    EXPECT_EQ(platform::sharedFolderOf(hostFile()), QDir::cleanPath(share()) + "/");
+}
+
+// The Host option's and the host label's readings of this machine's host file take nothing
+// from a link at its name either, whatever the store publishes as shared at that moment.
+TEST_F(HostFileTest, TheHostsOwnReadingsTakeNothingFromALinkWhateverIsPublished)
+{
+    const QString other = program.makeFolder("victim") + "/Other.QVNET";
+    writeBytes(other, HostLines().set(11, "theirs").set(14, "1").set(15, "1").scrambledBytes());
+    ASSERT_TRUE(QFile::link(other, hostFile()));
+    store.CURRENTPASSWORD = QStringLiteral("mine");
+    const int elsewhere = 0;
+    platform::setSharedFolders({}, &elsewhere);
+
+    EXPECT_FALSE(ReadHostSwitches(store));
+    CheckSameHost(store);
+    platform::dropSharedFolders(&elsewhere);
+    EXPECT_EQ(store.CheckReadWrite.Value.value(), 0);
+    EXPECT_EQ(store.CheckUseMyPassword.Value.value(), 0);
+    EXPECT_EQ(store.CURRENTPASSWORD.value(), "mine");
+    EXPECT_EQ(store.lblisthissamehost.value(), "");
+    EXPECT_TRUE(prompts->texts().isEmpty());
 }

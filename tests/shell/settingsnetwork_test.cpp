@@ -292,6 +292,33 @@ TEST_F(NetworkTest, AProtectionWhoseHostFileCannotBeWrittenIsNotReadBackOverTheU
     EXPECT_EQ(store().CURRENTPASSWORD.value(), "abc");
 }
 
+// Taking this machine's own host over again when another user of the share has put a link to
+// a folder elsewhere in place of "QVNET": no folder is made where it leads, nothing is copied
+// there, and the host is refused, saying a link stands there.
+TEST_F(NetworkTest, TakingTheOwnHostOverMakesNothingWhereALinkInPlaceOfItsDataFolderLeads)
+{
+    startWithCompany();
+    const QString share = shareFolder();
+    const QString hostFile = createHost(share);
+    const QString victim = folder.makeFolder("victim");
+    folder.writeFile(QStringLiteral("victim/secret.QVC"), "precious");
+    ASSERT_TRUE(QDir().rename(share + "QVNET", share + "QVNET.moved"));
+    ASSERT_TRUE(QFile::link(victim, share + "QVNET"));
+    prompts.script().clear();
+    prompts->queueSave(hostFile);
+    prompts->queueAnswer(Answer::OK);
+    click(settings().MyHostName);
+
+    ASSERT_EQ(prompts->texts().size(), 2) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->texts()[1].startsWith("Quorvane could not create the host in " + share))
+        << prompts->texts()[1].toStdString();
+    EXPECT_TRUE(prompts->texts()[1].contains("\"" + share + "QVNET/Sound\"")) << prompts->texts()[1].toStdString();
+    EXPECT_TRUE(prompts->texts()[1].contains("symbolic link")) << prompts->texts()[1].toStdString();
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"secret.QVC"});
+    EXPECT_EQ(readFile(victim + "/secret.QVC"), "precious");
+    EXPECT_TRUE(store().OptionSingleMachine.value());
+}
+
 TEST_F(NetworkTest, AHostWhoseDataCannotBeCopiedIsNoHost)
 {
     startWithCompany();
