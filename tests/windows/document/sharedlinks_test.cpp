@@ -203,7 +203,7 @@ TEST_P(SharedLinks, SaveAsMakesNoFolderThroughALink)
     // The document's file, or the kind's posting lock beside the data, meets the link first.
     const QString told = prompts->recorded().last().text;
     EXPECT_TRUE(told == sentence(target, "written")
-                || told.endsWith(sentence(data + QStringLiteral("/posting.lock"), "written")))
+                || told.endsWith(sentence(data + QStringLiteral("/posting.lock"), "created")))
         << told.toStdString();
     EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("new here"));
     EXPECT_EQ(window->windowTitle(), unsavedCaption());
