@@ -319,6 +319,61 @@ TEST(ConfinedSweep, OfStaleTemporaryFilesRemovesNothingOutsideTheShare)
     EXPECT_FALSE(QFile::exists(link + QLatin1Char('/') + stale)); // the share's own, from the folder it listed
 }
 
+// The journal's own bookkeeping (taken aside, set aside, removed) goes through the share's
+// handle too. A completion stopped right before it sets aside a journal that is a link, while
+// another user of the share swaps the lock's folder for a link to a folder of the victim's
+// that holds a journal of its own: nothing there is renamed, and the completion is not told as
+// done.
+TEST(ConfinedJournalBookkeeping, ASetAsideMeetsALinkInPlaceOfTheLocksFolder)
+{
+    testsupport::TempProgramFolder program;
+    testsupport::PinnedClock clock{QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0))};
+    constexpr int TransactionAsAUser = 2;
+    ASSERT_TRUE(crashtest::prepare(crashtest::Scenarios[TransactionAsAUser]));
+    const QString folder = QDir::cleanPath(crashtest::postingFolder(crashtest::Scenarios[TransactionAsAUser]));
+    ASSERT_TRUE(QFile::link(program.filePath(QStringLiteral("nowhere")), PostingJournal::path(folder)));
+    const Victim victim(program, QStringLiteral("posting.jnl"));
+
+    ChildProcess completion = ChildProcess::start(
+        POSTING_CRASH_CHILD, {program.path(), QString::number(TransactionAsAUser), QStringLiteral("completestop"), "1"},
+        program.filePath(QStringLiteral("completion.out")));
+    ASSERT_TRUE(completion.waitStopped()) << completion.describe();
+    const QString link = QFileInfo(folder).absolutePath() + QStringLiteral("/.swap");
+    ASSERT_TRUE(QFile::link(victim.folder, link));
+    ASSERT_TRUE(exchange(folder, link));
+    completion.resume();
+    // A completion that went on into the victim's folder reaches the step again in its next
+    // journal: it is let go on each time, so that a regression fails instead of hanging.
+    while (completion.waitStopped())
+        completion.resume();
+
+    EXPECT_TRUE(completion.exited(2)) << completion.describe() << " "
+                                      << completion.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(victim.untouched());
+    // The share's own journal is where it was, in the folder swapped out.
+    EXPECT_TRUE(QFileInfo(link + QStringLiteral("/posting.jnl")).isSymLink());
+}
+
+// A journal set aside never takes the place of one set aside earlier: that one may be all that
+// is left to tell what its posting wrote.
+TEST_F(ConfinedPostingWrites, AJournalSetAsideKeepsTheOneSetAsideBeforeIt)
+{
+    const QString folder = program.makeFolder(QStringLiteral("share/QVNET/RAzar")) + QLatin1Char('/');
+    const QString journal = PostingJournal::path(folder);
+    const QByteArray first = "QVPOST3\nthe first damaged journal";
+    const QByteArray second = "QVPOST3\nthe second damaged journal";
+    makeFile(journal, first);
+    const PendingPosting one = CompletePendingPosting(folder);
+    EXPECT_EQ(one.state, PendingPosting::State::Damaged) << one.message.toStdString();
+    makeFile(journal, second);
+    const PendingPosting two = CompletePendingPosting(folder);
+    EXPECT_EQ(two.state, PendingPosting::State::Damaged) << two.message.toStdString();
+    EXPECT_TRUE(two.message.contains(journal + QStringLiteral(".damaged-2"))) << two.message.toStdString();
+    EXPECT_EQ(contentOf(journal + QStringLiteral(".damaged")), first);
+    EXPECT_EQ(contentOf(journal + QStringLiteral(".damaged-2")), second);
+    EXPECT_FALSE(PostingJournal::exists(folder));
+}
+
 // The journal's sentence for the user: one sentence, however many paths it names.
 ::testing::AssertionResult oneSentence(const QString& message)
 {
