@@ -1,16 +1,22 @@
 # Sourced by the screenshot scripts that run the program on a display of their own.
 
-# start_virtual_display: starts Xvfb on the first free display from :150 on and waits until it
+# start_virtual_display: starts Xvfb on a display number it picks itself (-displayfd: a number
+# looked for beforehand could be taken between the look and the start) and waits until it
 # answers; sets display and xvfb_pid (the caller's clean-up ends xvfb_pid).
 start_virtual_display() {
-  display=""
-  for n in $(seq 150 200); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free display"; exit 1; }
-  Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  local told
+  told="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$told" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 1 100); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  display=""
+  for _ in $(seq 1 100); do
+    local number
+    number=$(head -n 1 "$told" 2>/dev/null || true)
+    if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then display=":$number"; break; fi
+    sleep 0.1
+  done
+  rm -f "$told"
+  [ -n "$display" ] || { echo "the virtual display did not come up"; exit 1; }
 }
 
 # run_picture_program NAME: builds the picture program tools/NAME in the build folder $build

@@ -40,19 +40,17 @@ mkdir -p "$(dirname "$settings")"
 settings_lines -1 "left over" | scrambled >"$settings"
 settings_lines True "" | scrambled >"$work/expected.dat"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a display number nobody uses and tells it (-displayfd): a number looked
+# for beforehand could be taken by another server between the look and the start.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+display=""
 for _ in $(seq 1 100); do
-  DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
+  number=$(head -n 1 "$work/display" 2>/dev/null || true)
+  if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then display=":$number"; break; fi
   sleep 0.1
 done
+[ -n "$display" ] || { echo "the virtual display did not come up:"; cat "$work/xvfb.log"; exit 1; }
 
 export XDG_RUNTIME_DIR="$work/xdg"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"

@@ -22,19 +22,17 @@ trap cleanup EXIT
 cmake --install "$build_dir" --prefix "$work/program" >/dev/null
 cp "$test_program" "$work/program/"
 
-display=""
-for n in $(seq 141 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# The server picks a display number nobody uses and tells it (-displayfd): a number looked
+# for beforehand could be taken by another server between the look and the start.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-up=no
+display=""
 for _ in $(seq 1 100); do
-  if DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then up=yes; break; fi
+  number=$(head -n 1 "$work/display" 2>/dev/null || true)
+  if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then display=":$number"; break; fi
   sleep 0.1
 done
-[ "$up" = yes ] || { echo "the virtual display $display did not come up:"; cat "$work/xvfb.log"; exit 1; }
+[ -n "$display" ] || { echo "the virtual display did not come up:"; cat "$work/xvfb.log"; exit 1; }
 
 export XDG_RUNTIME_DIR="$work/xdg"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
