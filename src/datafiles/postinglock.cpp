@@ -444,14 +444,16 @@ QString PostingLock::shareOf(const QString& folder)
 }
 
 // Takes away what an earlier holder prepared under this lock and has not put in place: its
-// fenced replacements in the lock's folder and in the share (the host file lies there), the
-// journal it was about to make visible, and its staged copy of the data tree beside the
-// lock's folder. Such a holder lost the lock (it died, or slept past its lease, or its lock
-// was removed under it), and what it does on waking must find nothing to rename. Nothing of
-// it was in place yet; what was is seen by this holder, which reads the files after this.
+// fenced replacements in the lock's folder, in its "sys" folder (a single machine's settings
+// file lies there) and in the share (the host file lies there), the journal it was about to
+// make visible, and its staged copy of the data tree beside the lock's folder. Such a holder
+// lost the lock (it died, or slept past its lease, or its lock was removed under it), and what
+// it does on waking must find nothing to rename. Nothing of it was in place yet; what was is
+// seen by this holder, which reads the files after this.
 void PostingLock::revokeStagedWork() const
 {
     sweepFolder(m_below.isEmpty() ? QStringLiteral(".") : m_below);
+    sweepFolder(inFolder(QStringLiteral("sys")));
     sweepFolder(QStringLiteral("."));
     StagedTreeCopy::revokeStaging(m_share, m_below, HostDataCopy::isPostingBookkeeping);
 }

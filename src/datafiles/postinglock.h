@@ -150,6 +150,9 @@ public:
         LockReread,      // the lock still holds the bytes judged dead; it is not removed yet
         Releasing,       // the holder found its own lock at the name; it is not removed yet
         HostFileChecked, // the host file's writer checked the lock last; it renames next
+        SettingsRead,    // the settings file's save read the money values under the lock; it
+                         // writes the file next
+        SettingsFileChecked, // the settings file's writer checked the lock last; it renames next
         PostingRead,     // a posting read the files it changes; it writes them next
         Renewing,        // the holder found its lease trusted; it counts it up next
         LockWritten,     // the lock's bytes are written and flushed; its name is made next

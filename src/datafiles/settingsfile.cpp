@@ -1,6 +1,7 @@
 #include "datafiles/settingsfile.h"
 
 #include "datafiles/damagedfile.h"
+#include "datafiles/datafilewriter.h"
 #include "datafiles/datafoldertree.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/postinglock.h"
@@ -10,6 +11,7 @@
 #include "platform/safefile.h"
 
 #include <memory>
+#include <optional>
 
 namespace datafiles {
 
@@ -235,19 +237,88 @@ void RefreshMoneyFromSettingsFile(SettingsStore& store)
     takeFresherMoney(store);
 }
 
+namespace {
+
+// How often a save whose lock was taken over meanwhile takes it again and writes afresh.
+constexpr int SaveAttempts = 3;
+
+void critical(const QString& text)
+{
+    platform::prompts().MsgBox(text, platform::MsgStyle::Critical);
+}
+
+// The posting lock taken before the settings file is written, waiting for a posting as a
+// posting waits for another; when it is not ours, the sentence for the user. Without the lock
+// nothing is written: a posting of another copy may be between its read of the balance and
+// counters and its write of them, and a save now would put the older values back over it.
+std::optional<QString> refusalToSave(PostingLock& lock, const QString& path)
+{
+    const QString notSaved = QStringLiteral("The settings file \"%1\" was not saved; nothing in it was changed.").arg(path);
+    switch (lock.acquire()) {
+    case PostingLock::Status::Held:
+        return std::nullopt;
+    case PostingLock::Status::Busy:
+        return QStringLiteral("%1 is saving a posting into \"%2\" right now. %3 Written now, it could put an older "
+                              "balance, invoice number or payment number back over that posting.")
+            .arg(lock.holder().describe(), lock.folder(), notSaved);
+    case PostingLock::Status::Unfinished:
+    case PostingLock::Status::Failed:
+        break;
+    }
+    return lock.error() + QLatin1Char(' ') + notSaved;
+}
+
+QString lockTakenOver(const QString& folder, const QString& path)
+{
+    return QStringLiteral("The posting lock of \"%1\" was taken over by other postings each time the settings file "
+                          "\"%2\" was about to be written (%3 times). The settings file was not saved; nothing in "
+                          "it was changed.")
+        .arg(folder, path)
+        .arg(SaveAttempts);
+}
+
+} // namespace
+
 bool SaveSettingsFile(SettingsStore& store)
 {
+    const QString path = settingsFilePath();
     if (store.networkMode() != NetworkMode::SingleMachine)
-        return saveLines(settingsLines(store), LastLineEnd::Written, settingsFilePath());
-    PostingLock lock(PostingLock::folderFor(store));
-    // Without the lock (another posting keeps it too long) the values are still taken as
-    // they are on disk now, which is the best that can be done.
-    (void)lock.acquire();
-    takeFresherMoney(store);
-    if (!saveLines(settingsLines(store), LastLineEnd::Written, settingsFilePath()))
-        return false;
-    store.markMoneySynced();
-    return true;
+        return saveLines(settingsLines(store), LastLineEnd::Written, path);
+    // The own balance and counters are in this file, and the postings of every copy of the
+    // program write it under the posting lock of the program's data: so is it written here,
+    // fenced as they are, through a handle on the folder the lock's holders write in.
+    const QString lockFolder = PostingLock::folderFor(store);
+    const platform::ConfinedFolder folder(PostingLock::shareOf(lockFolder));
+    for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
+        PostingLock lock(lockFolder);
+        if (const std::optional<QString> refusal = refusalToSave(lock, path)) {
+            critical(*refusal);
+            return false;
+        }
+        takeFresherMoney(store);
+        PostingLock::reachStep(PostingLock::BreakStep::SettingsRead);
+        const LineFileWriter writer = writerFor(settingsLines(store), LastLineEnd::Written);
+        // A holder stopped past its lease after its read may have lost the lock to a posting
+        // of another copy, whose values it must not write over: it writes nothing then, and
+        // reads the fresher values again under the lock taken again.
+        bool lost = false;
+        const DataFileWrite result = writeDataFileFenced(folder, path, writer.scrambledBytes(), [&lock] {
+            if (!lock.stillHeld())
+                return false;
+            PostingLock::reachStep(PostingLock::BreakStep::SettingsFileChecked);
+            return true;
+        }, lost);
+        if (lost)
+            continue;
+        if (!result) {
+            critical(result.error);
+            return false;
+        }
+        store.markMoneySynced();
+        return true;
+    }
+    critical(lockTakenOver(lockFolder, path));
+    return false;
 }
 
 LineFileReader::Status LoadSettingsFile(SettingsStore& store)

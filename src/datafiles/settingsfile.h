@@ -15,7 +15,12 @@ inline constexpr int SettingsFileLines = 71;
 LineTable settingsLines(SettingsStore& store);
 
 // Writes the settings file; a failure is shown to the user, naming the file, and false is
-// returned. A line kept as found (a DamagedLine of the store) is written as found.
+// returned. A line kept as found (a DamagedLine of the store) is written as found. On a single
+// machine it is written under the posting lock, with the balance and counters that another
+// copy's posting changed since taken from the file, and fenced as a posting's writes are; a
+// save whose lock was taken over before its write writes nothing and starts again a few
+// times. When the lock cannot be taken (a posting holds it past the wait, or one cut short
+// cannot be completed) nothing is written, and the user is told.
 bool SaveSettingsFile(SettingsStore& store);
 
 // Takes the own balance and counters from the settings file where the store's were not

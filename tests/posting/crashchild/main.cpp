@@ -13,6 +13,7 @@
 //   posting_crash_child <program folder> <scenario number> stalesweep 0
 //   posting_crash_child <program folder> <scenario number> writehost|hostcopy <moment>
 //   posting_crash_child <program folder> <scenario number> revokestop <moment>
+//   posting_crash_child <program folder> <scenario number> settingsave <moments>
 //
 // "writehost" writes the host file as the settings window does after the host changed its
 // company's city; "hostcopy" copies the host's data tree into its share as the settings window
@@ -22,7 +23,11 @@
 // kills it there instead) and
 // prints any message it would show, answered OK. "revokestop" takes the posting lock of the
 // share as a new holder does, stopped at a step of its taking away of staged copies
-// (StagingFound, StagingRemovalNext).
+// (StagingFound, StagingRemovalNext). "settingsave" saves the settings file of a single
+// machine as the close does, after the user moved the items window (its left edge at 321),
+// stopping itself (SIGSTOP) at each of the save's moments named, in their order, separated by
+// commas (SettingsRead, SettingsFileChecked; "-" for none), and prints any message it would
+// show.
 //
 // POSTING_LEASE_MS, when set, is the lease of its posting lock (a test where another computer
 // takes a stopped holder's lock over); it trusts its own count for three quarters of that.
@@ -140,6 +145,34 @@ int writeAsTheHost(const QString& mode, const QString& moment)
     return copied ? 0 : 2;
 }
 
+// The close's save of the settings file, stopped at each of its moments named, in order.
+int saveTheSettings(const QString& moments)
+{
+    using Step = datafiles::PostingLock::BreakStep;
+    const QMap<QString, Step> steps{{QStringLiteral("SettingsRead"), Step::SettingsRead},
+                                    {QStringLiteral("SettingsFileChecked"), Step::SettingsFileChecked}};
+    auto stops = std::make_shared<std::vector<Step>>();
+    for (const QString& moment : moments.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (moment == QLatin1String("-"))
+            continue;
+        if (!steps.contains(moment))
+            return 4;
+        stops->push_back(steps.value(moment));
+    }
+    datafiles::PostingLock::setBreakStepHook([stops](Step step) {
+        if (stops->empty() || stops->front() != step)
+            return;
+        stops->erase(stops->begin());
+        stopHere();
+    });
+    PrintedPrompts prompts;
+    platform::setPrompts(&prompts);
+    datafiles::SettingsStore store;
+    datafiles::LoadSettingsFile(store);
+    store.frmItemsLeft = QStringLiteral("321");
+    return datafiles::SaveSettingsFile(store) ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +211,8 @@ int main(int argc, char** argv)
     datafiles::StagedTreeCopy::setExchangeUnsupportedForTests(qEnvironmentVariableIsSet("POSTING_NO_EXCHANGE"));
     if (mode == QLatin1String("writehost") || mode == QLatin1String("hostcopy"))
         return writeAsTheHost(mode, QString::fromLocal8Bit(argv[4]));
+    if (mode == QLatin1String("settingsave"))
+        return saveTheSettings(QString::fromLocal8Bit(argv[4]));
     if (mode == QLatin1String("revokestop")) {
         if (!stopAtTreeCopySteps(QString::fromLocal8Bit(argv[4])))
             return 4;
