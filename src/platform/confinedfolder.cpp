@@ -140,23 +140,6 @@ int linkIn2(int fromFolder, const QByteArray& from, int toFolder, const QByteArr
     return ::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0 ? 0 : errno;
 }
 
-// Hard links are not made on this file system at all (as opposed to refused for this name).
-bool hardLinksUnsupported(int error)
-{
-    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
-}
-
-// Writes the bytes, flushes them to the disk and closes the file; the error, 0 when none.
-int writeFlushAndClose(int fd, const QByteArray& bytes)
-{
-    int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
 // A new temporary file beside `name` in the folder (".<name>.~<mark><hex>"), holding the bytes,
 // flushed; `keepMode` sets the mode exactly (the creation mask does not narrow a kept one).
 int writeNewTemporaryIn(int folder, const QByteArray& name, const QByteArray& bytes, const char* mark, unsigned mode,

@@ -97,17 +97,6 @@ void syncFolderOf(const QByteArray& fileName)
     }
 }
 
-// Writes the bytes, flushes them to the disk and closes the file; the error, 0 when none.
-int writeFlushAndClose(int fd, const QByteArray& bytes)
-{
-    int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
 // The 1 to 8 lower-case hexadecimal digits that end a temporary file's name.
 bool isTemporaryTail(QStringView tail)
 {
@@ -174,11 +163,6 @@ QList<Entry> entriesOf(const QString& folder)
     return entries;
 }
 
-// Hard links are not made on this file system at all (as opposed to refused for this name).
-bool hardLinksUnsupported(int error)
-{
-    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
-}
 
 // The link may have been made although the call reports a failure: a network file system
 // that lost the server's first answer reports the retried call's "exists". The temporary
@@ -204,6 +188,21 @@ FileResult createInPlace(const QString& path, const QByteArray& bytes, unsigned 
 }
 
 } // namespace
+
+int writeFlushAndClose(int fd, const QByteArray& bytes)
+{
+    int error = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+bool hardLinksUnsupported(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
 
 bool writeAll(int fd, const QByteArray& bytes)
 {

@@ -104,6 +104,10 @@ QString resolvedTarget(const QString& path);
 // Writes all the bytes to an open file, however many calls it takes; false on an error
 // (errno tells it).
 bool writeAll(int fd, const QByteArray& bytes);
+// Writes the bytes, flushes them to the disk and closes the file; the error, 0 when none.
+int writeFlushAndClose(int fd, const QByteArray& bytes);
+// Hard links are not made on this file system at all (as opposed to refused for this name).
+bool hardLinksUnsupported(int error);
 
 // Reads a whole file; nullopt-like failure through ok=false.
 FileResult readWholeFile(const QString& path, QByteArray& bytes);
