@@ -236,8 +236,11 @@ void frmTransactions::Form_Activate()
 void frmTransactions::SetHeaderDefaults()
 {
     if (isUnsaved()) {
+        // A counter that cannot be counted on (damaged, or too long to count on exactly) gives
+        // no number: its posting is refused until the user sets it.
         const double number = platform::vb::CDbl(store().InvoiceNumber.value()).value_or(0);
-        m_header.TransactionNumber.Caption = platform::vb::CStr(number);
+        m_header.TransactionNumber.Caption =
+            store().isCountable(store().InvoiceNumber) ? platform::vb::CStr(number) : QString();
         m_header.DateandTime.Caption = platform::vb::GeneralDate(platform::now());
     }
     m_header.FromMyCompany.Caption = store().CompanyName.value();

@@ -116,6 +116,10 @@ TEST_F(Transactions, ActivationFillsTheHeaderOfANewTransactionOnly)
     const Case cases[] = {
         {"new", false, "007", "7", platform::vb::GeneralDate(QDateTime(QDate(2026, 12, 10), QTime(12, 5, 0)))},
         {"opened", true, "50", "17", QStringLiteral("03.04.2025 10:00:00")},
+        // A counter that cannot be counted on gives a new transaction no number at all, rather
+        // than one in a form no invoice is numbered with; its posting is refused.
+        {"new, a counter of 16 digits", false, "1234567890123456", "",
+         platform::vb::GeneralDate(QDateTime(QDate(2026, 12, 10), QTime(12, 5, 0)))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
