@@ -1,10 +1,13 @@
 #!/bin/bash
-# Takes the screenshots of the settings window's Network page from the real program under a
-# virtual display (Xvfb), one per network mode: docs/screenshots/settings-single.png,
-# settings-host.png and settings-user.png. The program starts with a settings file of that
-# mode; in host and user mode a host file and its data folder stand in a shared folder, named
-# by a network path ("//tmp/...", which Linux reads as the local /tmp). The Settings label of
-# the start-up window is clicked and the window is turned to its Network page.
+# Takes the screenshots of the settings window from the real program under a virtual display
+# (Xvfb): its Network page in each network mode, docs/screenshots/settings-single.png,
+# settings-host.png and settings-user.png, and its Balance page on a single machine whose
+# settings file holds a damaged invoice counter ("12a"), settings-damaged.png. The program
+# starts with a settings file of that mode; in host and user mode a host file and its data
+# folder stand in a shared folder, named by a network path ("//tmp/...", which Linux reads as
+# the local /tmp). The start-up message about the damaged settings file is answered; the
+# Settings label of the start-up window is clicked and the window is turned to its Network
+# page, or left on its first page, the Balance page.
 # Usage: tools/screenshot-settings.sh [build folder]   (needs Xvfb, x11-utils, xdotool, imagemagick)
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -65,27 +68,34 @@ printf '%s\n' "This is QVNET file. Please don't delete or change it" 1250.5 17 "
   "Kranj" 4000 "office@kos.example" "04 111 222" "04 111 333" "" 4 "" 1 0 kos "12. 12. 2026 10:15:00" workshop \
   | scrambled_file "$share/Kos Joinery Ltd.QVNET"
 
-# mode: single, host or user
+# mode: single, host, user, or damaged (a single machine whose invoice counter, line 48, is
+# damaged)
 settings_file() {
-  local single=True host=False user=False myhost="" myfolder="" connected="" connectedfolder=""
+  local single=True host=False user=False myhost="" myfolder="" connected="" connectedfolder="" invoice=17
   case "$1" in
+    damaged) invoice=12a ;;
     host) single=False; host=True; myhost="$host_file"; myfolder="${host_file%/*}/" ;;
     user) single=False; user=True; connected="$host_file"; connectedfolder="${host_file%/*}/" ;;
   esac
   {
     for _ in 1 2 3; do printf '%s\n' 0 6210 9060 1275 1380 True True "" "" "" "" "" ""; done
-    printf '%s\n' 0 6210 4800 1275 1380 True True 1250.5 17 "Kos Joinery Ltd" "12 Mill Street" "Kranj" 4000 \
+    printf '%s\n' 0 6210 4800 1275 1380 True True 1250.5 "$invoice" "Kos Joinery Ltd" "12 Mill Street" "Kranj" 4000 \
       "office@kos.example" "04 111 222" "04 111 333" "" "" "" "" "" 4 "" $single $host $user 1 0 \
       "$myhost" "$myfolder" "$connected" "$connectedfolder"
   } | scrambled_file "$2"
 }
 
-for mode in single host user; do
+for mode in single host user damaged; do
   cmake --install "$build" --prefix "$work/$mode" >/dev/null
   mkdir -p "$work/$mode/System/RAzar/sys"
   settings_file "$mode" "$work/$mode/System/RAzar/sys/0.dat"
   "$work/$mode/quorvane" >"$work/app.log" 2>&1 &
   app_pid=$!
+  if [ "$mode" = damaged ]; then
+    # The message that the settings file is damaged comes before the start-up window.
+    wait_for "Quorvane" >/dev/null
+    "$close_window" "Quorvane"
+  fi
   main=$(wait_for "Main Menu")
   sleep 1
   before=$(program_windows | sort)
@@ -98,9 +108,14 @@ for mode in single host user; do
     sleep 0.1
   done
   [ -n "$settings" ] || { echo "the settings window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
-  # The pointer leaves the windows; the Network page is the one before the first.
+  # The pointer leaves the windows. The window opens on its first page, the Balance page; the
+  # Network page is the one before the first.
   xdotool mousemove 1300 950
-  xdotool windowfocus --sync "$settings" key ctrl+shift+Tab
+  if [ "$mode" = damaged ]; then
+    xdotool windowfocus --sync "$settings"
+  else
+    xdotool windowfocus --sync "$settings" key ctrl+shift+Tab
+  fi
   shoot "$settings" "$repo/docs/screenshots/settings-$mode.png"
   "$close_window" "Main Menu"
   wait "$app_pid" || true
