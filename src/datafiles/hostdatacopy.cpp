@@ -23,7 +23,7 @@ std::vector<NewerFile> HostDataCopy::newerShared(const QString& local, const QSt
 
 platform::FileResult HostDataCopy::copy(const QString& local, const QString& shared,
                                         const std::vector<NewerFile>& replaced,
-                                        const std::function<void()>& fileCopied)
+                                        const std::function<void()>& fileCopied, QString* keptAside)
 {
     // The share's own folder is the user's choice, made by its path; the folders below it are
     // made through a handle on it, no link followed.
@@ -35,7 +35,10 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
     if (made != 0)
         return {false, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), made)};
     PostingLock lock(shared);
-    switch (lock.acquire()) {
+    const PostingLock::Status taken = lock.acquire();
+    if (keptAside)
+        *keptAside = lock.notice();
+    switch (taken) {
     case PostingLock::Status::Held:
         break;
     case PostingLock::Status::Busy:

@@ -25,9 +25,11 @@ public:
     // copies. A shared file newer than this machine's is replaced only when it is among
     // `replaced`; every other file of the same name is replaced. While the lock is kept by
     // another, or once it is no longer ours, nothing is copied and the result says why.
+    // `keptAside`, when given, receives what taking the lock kept aside of an earlier copy's
+    // old tree (PostingLock::notice), for the user beside the result, whatever it is.
     static platform::FileResult copy(const QString& local, const QString& shared,
                                      const std::vector<NewerFile>& replaced,
-                                     const std::function<void()>& fileCopied = {});
+                                     const std::function<void()>& fileCopied = {}, QString* keptAside = nullptr);
 
     // Whether a path of a data tree (relative, "/" between folders) is the posting lock's or
     // its journals' rather than data.

@@ -330,7 +330,11 @@ bool WriteHostFile(SettingsStore& s)
     const int found = folder.status(folder.relativeName(lock.folder()), lockFolder);
     const bool locked = folder.isOpen()
         && (found == ELOOP || (found == 0 && (S_ISDIR(lockFolder.st_mode) || S_ISLNK(lockFolder.st_mode))));
-    if (const std::optional<QString> refusal = locked ? refusalToWrite(lock, path) : std::nullopt) {
+    const std::optional<QString> refusal = locked ? refusalToWrite(lock, path) : std::nullopt;
+    // Whatever becomes of the host file: what taking the lock kept aside is told.
+    if (!lock.notice().isEmpty())
+        platform::prompts().MsgBox(lock.notice(), platform::MsgStyle::Information);
+    if (refusal) {
         critical(*refusal);
         return false;
     }

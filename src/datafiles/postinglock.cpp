@@ -266,6 +266,7 @@ PostingLock::Status PostingLock::acquire()
 {
     if (m_held)
         return Status::Held;
+    m_notice.clear();
     // The share as its path leads now: it may have been made, or mounted again, meanwhile.
     m_share = platform::ConfinedFolder(shareOf(m_folder));
     m_self = self();
@@ -320,7 +321,7 @@ PostingLock::Status PostingLock::acquire()
     m_lastRenewal = steadyMs();
     m_stopping = false;
     m_refresher = std::thread([this] { refreshLoop(); });
-    revokeStagedWork();
+    m_notice = revokeStagedWork();
     if (const PendingCompletion& complete = completionSetting(); complete && m_completes) {
         const QString problem = complete(*this);
         if (!problem.isEmpty()) {
@@ -450,12 +451,13 @@ QString PostingLock::shareOf(const QString& folder)
 // lost the lock (it died, or slept past its lease, or its lock was removed under it), and what
 // it does on waking must find nothing to rename. Nothing of it was in place yet; what was is
 // seen by this holder, which reads the files after this.
-void PostingLock::revokeStagedWork() const
+// Returns the sentence that names what settling a copy's old tree kept aside ("" when nothing).
+QString PostingLock::revokeStagedWork() const
 {
     sweepFolder(m_below.isEmpty() ? QStringLiteral(".") : m_below);
     sweepFolder(inFolder(QStringLiteral("sys")));
     sweepFolder(QStringLiteral("."));
-    StagedTreeCopy::revokeStaging(m_share, m_below, HostDataCopy::isPostingBookkeeping);
+    return StagedTreeCopy::revokeStaging(m_share, m_below, HostDataCopy::isPostingBookkeeping);
 }
 
 // Removes the fenced replacements and the journal's temporary files in a folder below the

@@ -125,6 +125,11 @@ public:
     QString path() const;
     const LockHolder& holder() const { return m_holder; }
     const QString& error() const { return m_error; }
+    // What the last taking of the lock did that its holder's user is to be told, beside
+    // whatever the holder goes on to do: files of an earlier host copy's old tree that could
+    // not be put back without replacing a later change, kept aside (a sentence naming them and
+    // where; "" when none was). Cleared at each taking.
+    const QString& notice() const { return m_notice; }
 
     static QByteArray encode(const LockHolder& holder, quint64 lease);
     static std::optional<LockHolder> decode(const QByteArray& bytes);
@@ -169,7 +174,7 @@ private:
     int tryTake();
     bool isDead(const QString& path, const QByteArray& bytes, const std::optional<LockHolder>& holder) const;
     bool breakDeadLock(const QByteArray& bytes, const std::optional<LockHolder>& holder);
-    void revokeStagedWork() const;
+    QString revokeStagedWork() const;
     void sweepFolder(const QString& folder) const;
     // Names below the share: the lock's folder, a file in it, the lock and its take-aside.
     QString inFolder(const QString& name) const;
@@ -187,6 +192,7 @@ private:
     LockHolder m_self;
     LockHolder m_holder;
     QString m_error;
+    QString m_notice;
     int m_fd = -1;
     bool m_held = false;
     bool m_completes = true;

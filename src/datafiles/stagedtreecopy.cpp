@@ -703,17 +703,35 @@ QString keptFolderOf(const QString& folder, const QString& name, const QString& 
     return join(folder, name + QStringLiteral(" kept ") + hex);
 }
 
+// The sentence that tells the user which files saved in a copy's last moments were kept aside,
+// and where: up to three are named (by their paths below the tree), the rest counted. `lead`
+// opens it and names the data folder that "it" stands for.
+QString keptSentence(const QString& lead, const QStringList& kept, const QString& keptFolder)
+{
+    QStringList named = kept.mid(0, 3);
+    for (QString& path : named)
+        path = QLatin1Char('"') + path + QLatin1Char('"');
+    if (kept.size() > named.size())
+        named << QStringLiteral("%1 more").arg(kept.size() - named.size());
+    return QStringLiteral("%1 %2 saved into it while the copy was being made could not be put into the copy without "
+                          "replacing a later change: %3 kept in \"%4\" (%5).")
+        .arg(lead, kept.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(kept.size()),
+             kept.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"), keptFolder,
+             named.join(QStringLiteral(", ")));
+}
+
 // Settles a work folder that a copy left beside the destination and no longer works in (it
 // died, or stopped and lost its lock): taken aside to a name of this holder's own first, and
 // its tree renamed, so that the copy, should it wake, finds neither and puts nothing in place;
-// a tree that never took the destination's place is removed, an old tree settled.
-void settleWork(const ConfinedFolder& share, const QString& folder, const QString& name, const QByteArray& found,
-                const std::function<bool(const QString&)>& leftOut)
+// a tree that never took the destination's place is removed, an old tree settled. Returns the
+// sentence for the user that names what it kept aside ("" when it kept nothing).
+QString settleWork(const ConfinedFolder& share, const QString& folder, const QString& name, const QByteArray& found,
+                   const std::function<bool(const QString&)>& leftOut)
 {
     reach(TreeCopyStep::StagingFound);
     FileHandle parent;
     if (share.openFolder(folderOrSelf(folder), parent) != 0)
-        return;
+        return QString();
     QByteArray work;
     int taken = EEXIST;
     for (int attempt = 0; attempt < 100 && taken == EEXIST; ++attempt) {
@@ -721,9 +739,11 @@ void settleWork(const ConfinedFolder& share, const QString& folder, const QStrin
         taken = renameNoReplaceAt(parent.fd(), found, parent.fd(), work);
     }
     if (taken != 0)
-        return;
+        return QString();
     const QString workPath = join(folder, QFile::decodeName(work));
     const FileHandle held(openSub(parent.fd(), work));
+    const QString destination = join(folder, name);
+    const QString kept = keptFolderOf(folder, name, hexOf(found, name));
     std::optional<SettleOutcome> outcome;
     if (held.isOpen()) {
         // A copy stopped right where the destination steps aside for its tree, its folders open,
@@ -742,8 +762,6 @@ void settleWork(const ConfinedFolder& share, const QString& folder, const QStrin
             return platform::statIn(held.fd(), entry, info) == 0 && S_ISDIR(info.st_mode);
         };
         struct stat tree {}, aside {}, done {};
-        const QString destination = join(folder, name);
-        const QString kept = keptFolderOf(folder, name, hexOf(found, name));
         if (isFolder(DoneName, done)) {
             outcome = Settler(share, workPath, DoneName, destination, kept, manifest ? *manifest : none, leftOut).run();
         } else if (isFolder(AsideName, aside)) {
@@ -759,10 +777,17 @@ void settleWork(const ConfinedFolder& share, const QString& folder, const QStrin
             outcome = Settler(share, workPath, TreeName, destination, kept, manifest ? *manifest : none, leftOut).run();
         }
     }
+    // What this holder kept aside is told, whether or not the rest could be settled: it lies in
+    // the kept folder from now on.
+    const QString told = outcome && !outcome->kept.isEmpty()
+        ? keptSentence(QStringLiteral("A copy into the data folder \"%1\" did not finish, and").arg(share.pathOf(destination)),
+                       outcome->kept, share.pathOf(kept))
+        : QString();
     if (outcome && !outcome->settled)
-        return; // what could not be settled stays for the next holder
+        return told; // what could not be settled stays for the next holder
     reach(TreeCopyStep::StagingRemovalNext);
     (void)share.removeTree(workPath);
+    return told;
 }
 
 QString shareFor(const QString& destination, const QString& given)
@@ -1143,22 +1168,12 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
     (void)m_share.removeTree(m_work);
     if (outcome.kept.isEmpty())
         return Done;
-    QStringList named = outcome.kept.mid(0, 3);
-    for (QString& path : named)
-        path = QLatin1Char('"') + path + QLatin1Char('"');
-    if (outcome.kept.size() > named.size())
-        named << QStringLiteral("%1 more").arg(outcome.kept.size() - named.size());
-    return {false, QStringLiteral("The data folder \"%1\" was copied, but %2 saved into it while the copy was being "
-                                  "made could not be put into the copy without replacing a later change: %3 kept in "
-                                  "\"%4\" (%5).")
-                       .arg(m_destination,
-                            outcome.kept.size() == 1 ? QStringLiteral("1 file")
-                                                     : QStringLiteral("%1 files").arg(outcome.kept.size()),
-                            outcome.kept.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
-                            m_share.pathOf(kept), named.join(QStringLiteral(", ")))};
+    return {false, keptSentence(QStringLiteral("The data folder \"%1\" was copied, but").arg(m_destination), outcome.kept,
+                                m_share.pathOf(kept))};
 }
 
-// Staging folders of copies that died: left unchanged longer than any live copy takes.
+// Staging folders of copies that died: left unchanged longer than any live copy takes. (A copy
+// under the posting lock finds none: the lock's taking settled them, and told what it kept.)
 void Copier::removeDeadStagingFolders() const
 {
     const qint64 age = platform::staleTemporaryFileAge(m_share.pathOf(m_folder));
@@ -1171,7 +1186,7 @@ void Copier::removeDeadStagingFolders() const
         if (entry.folder && StagedTreeCopy::isStagingName(QFile::decodeName(entry.name), m_name)
             && m_share.status(join(m_folder, QFile::decodeName(entry.name)), info) == 0
             && qint64(now) - qint64(info.st_mtime) >= age)
-            settleWork(m_share, m_folder, m_name, entry.name, m_options.leftOut);
+            (void)settleWork(m_share, m_folder, m_name, entry.name, m_options.leftOut);
     }
 }
 
@@ -1300,20 +1315,23 @@ std::vector<NewerFile> StagedTreeCopy::newerFiles(const QString& source, const Q
     return found;
 }
 
-void StagedTreeCopy::revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
-                                   const std::function<bool(const QString& relative)>& leftOut)
+QString StagedTreeCopy::revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
+                                      const std::function<bool(const QString& relative)>& leftOut)
 {
     if (!share.isOpen() || destination.isEmpty())
-        return;
+        return QString();
     const qsizetype cut = destination.lastIndexOf(QLatin1Char('/'));
     const QString folder = cut < 0 ? QString() : destination.left(cut);
     const QString name = destination.mid(cut + 1);
     QList<FolderEntry> entries;
     if (share.list(folderOrSelf(folder), entries) != 0)
-        return;
+        return QString();
+    QStringList told;
     for (const FolderEntry& entry : entries)
         if (entry.folder && isStagingName(QFile::decodeName(entry.name), name))
-            settleWork(share, folder, name, entry.name, leftOut);
+            if (const QString kept = settleWork(share, folder, name, entry.name, leftOut); !kept.isEmpty())
+                told << kept;
+    return told.join(QLatin1Char(' '));
 }
 
 void StagedTreeCopy::setExchangeUnsupportedForTests(bool unsupported)

@@ -117,9 +117,10 @@ public:
     // what cannot be kept beside it), then removed. A new holder of the posting lock calls it:
     // such copies run under the lock, and one whose holder lost the lock must not exchange its
     // tree with what was posted since. Paths that `leftOut` names (the lock's own files) are
-    // never carried.
-    static void revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
-                              const std::function<bool(const QString& relative)>& leftOut = {});
+    // never carried. Returns the sentence for the user that names the files kept aside and
+    // where, as a copy that settles its own old tree tells it ("" when none was kept).
+    [[nodiscard]] static QString revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
+                                               const std::function<bool(const QString& relative)>& leftOut = {});
 
     // Tests: the file system is taken for one that cannot exchange two names or refuse to
     // replace one in a rename (as network file systems), so that the ways round are taken.

@@ -256,9 +256,16 @@ PaymentResult PaymentPosting::post(const PaymentSave& save)
     // A share out of reach is told as such, before its lock is sought there.
     if (auto network = checkNetwork(m_store, datafiles::PaymentsFolder, QStringLiteral("Payments")); !network)
         return refused(network);
-    // Everything below is read and written under the posting lock, so that no other copy
-    // or computer posts between the reading and the writing.
+    // Everything is read and written under the posting lock, so that no other copy or
+    // computer posts between the reading and the writing.
     datafiles::PostingLock lock(datafiles::PostingLock::folderFor(m_store));
+    PaymentResult result = postUnderLock(save, lock);
+    result.keptAside = keptAside(lock);
+    return result;
+}
+
+PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::PostingLock& lock)
+{
     if (auto locked = takePostingLock(lock, Kind); !locked)
         return refused(locked);
     // What lies in the share is read through a handle on it: a link put there for a moment

@@ -18,7 +18,8 @@
 //   5. On a posted result the window shows result.payment (the amounts as the header on
 //      disk gave them), shows "Payment Saved" once for each of result.contactFiles (then the
 //      contact window shows the last one, read again from disk), and takes the caption
-//      "Payment [ <file name> ]". On any other result it shows result.notice.
+//      "Payment [ <file name> ]". On any other result it shows result.notice. Whatever the
+//      result, it then shows result.keptAside when there is one.
 
 #include "datafiles/paymentrecord.h"
 #include "posting/postingresult.h"
@@ -26,6 +27,7 @@
 #include <QString>
 
 namespace datafiles {
+class PostingLock;
 class SettingsStore;
 }
 
@@ -58,6 +60,8 @@ public:
     PaymentResult post(const PaymentSave& save);
 
 private:
+    PaymentResult postUnderLock(const PaymentSave& save, datafiles::PostingLock& lock);
+
     datafiles::SettingsStore& m_store;
 };
 

@@ -81,6 +81,13 @@ CheckResult takePostingLock(datafiles::PostingLock& lock, const QString& kind)
                   QStringLiteral("The %1 was not saved and no balance was changed. %2").arg(kind, lock.error()));
 }
 
+Notice keptAside(const datafiles::PostingLock& lock)
+{
+    if (lock.notice().isEmpty())
+        return {};
+    return {lock.notice(), QString(), platform::MsgStyle::Information};
+}
+
 CheckResult checkWritable(const FileChangeSet& files, const QString& folder)
 {
     std::vector<QString> paths = files.paths();

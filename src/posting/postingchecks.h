@@ -37,6 +37,9 @@ CheckResult checkNetwork(const datafiles::SettingsStore& store, const QString& k
 // which first completes a posting cut short there; refuses, naming the holder, when another
 // posting keeps it, and when what was cut short cannot be completed.
 CheckResult takePostingLock(datafiles::PostingLock& lock, const QString& kind);
+// What taking the lock kept aside for its user to know (PostingLock::notice), as the window
+// tells it beside the posting's own messages; empty text when nothing.
+Notice keptAside(const datafiles::PostingLock& lock);
 
 // Every file of the change set, and the journal, must be writable (the file when it exists,
 // and its folder), so that a posting is refused before its first change rather than fail

@@ -1083,7 +1083,9 @@ PendingPosting CompletePendingPosting(const QString& folder)
         // Without a lock nothing may be completed; a journal there stays for later.
         return PostingJournal::exists(folder) ? failed(lock.error()) : PendingPosting{};
     }
-    return completeUnderLock(folder, [&lock] { return lock.stillHeld(); });
+    PendingPosting pending = completeUnderLock(folder, [&lock] { return lock.stillHeld(); });
+    pending.keptAside = lock.notice();
+    return pending;
 }
 
 PendingPosting completeOwnJournal(const QString& folder)

@@ -165,6 +165,9 @@ struct PendingPosting {
     };
     State state = State::None;
     QString message; // for Damaged, Stale, Failed and Busy: a sentence for the user
+    // Whatever the state, from CompletePendingPosting: files of an earlier host copy that
+    // taking the lock kept aside, a sentence for the user ("" when none; PostingLock::notice).
+    QString keptAside{};
 };
 
 // Completes, under the posting lock of the folder, a posting left unfinished there. The

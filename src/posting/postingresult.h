@@ -89,6 +89,9 @@ struct [[nodiscard]] TransactionResult {
     Outcome outcome = Outcome::Refused;
     Refusal refusal = Refusal::None;
     Notice notice;
+    // Told beside the outcome, whatever it is (empty text: nothing to tell): files of an
+    // earlier host copy that taking the posting lock kept aside, and where.
+    Notice keptAside;
     // Once posted (or deferred):
     QString FileName;                   // the transaction's path as written (".QVT" appended)
     datafiles::TransactionHeader header; // as written, with oldvalue equal to its Value
@@ -101,6 +104,7 @@ struct [[nodiscard]] PaymentResult {
     Outcome outcome = Outcome::Refused;
     Refusal refusal = Refusal::None;
     Notice notice;
+    Notice keptAside; // as a transaction's
     // Once posted (or deferred):
     QString FileName;                 // the payment file written
     datafiles::PaymentRecord payment; // as written to the payment file

@@ -226,9 +226,16 @@ TransactionResult TransactionPosting::post(const TransactionSave& save)
     // A share out of reach is told as such, before its lock is sought there.
     if (auto network = checkNetwork(m_store, datafiles::TransactionsFolder, QStringLiteral("Transactions")); !network)
         return refused(network);
-    // Everything below is read and written under the posting lock, so that no other copy
-    // or computer posts between the reading and the writing.
+    // Everything is read and written under the posting lock, so that no other copy or
+    // computer posts between the reading and the writing.
     datafiles::PostingLock lock(datafiles::PostingLock::folderFor(m_store));
+    TransactionResult result = postUnderLock(save, lock);
+    result.keptAside = keptAside(lock);
+    return result;
+}
+
+TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save, datafiles::PostingLock& lock)
+{
     if (auto locked = takePostingLock(lock, Kind); !locked)
         return refused(locked);
     // What lies in the share is read through a handle on it: a link put there for a moment

@@ -18,7 +18,8 @@
 //      result.FileName, calls GridFile::SaveFileWritten, shows "Transaction Saved" once for
 //      each of result.contactFiles (then the contact window shows the last one, read again
 //      from disk), records the recent file and marks itself unchanged. On any other result
-//      it shows result.notice and keeps its state.
+//      it shows result.notice and keeps its state. Whatever the result, it then shows
+//      result.keptAside when there is one.
 
 #include "datafiles/transactionheader.h"
 #include "posting/postingresult.h"
@@ -27,6 +28,7 @@
 #include <QString>
 
 namespace datafiles {
+class PostingLock;
 class SettingsStore;
 }
 
@@ -70,6 +72,8 @@ public:
     TransactionResult post(const TransactionSave& save);
 
 private:
+    TransactionResult postUnderLock(const TransactionSave& save, datafiles::PostingLock& lock);
+
     datafiles::SettingsStore& m_store;
 };
 

@@ -41,6 +41,7 @@ struct CopyState {
     std::atomic<int> total{-1};
     std::atomic<bool> done{false};
     platform::FileResult result;
+    QString keptAside; // what taking the posting lock kept aside of an earlier copy
 };
 
 QString progressText(int copied, int total)
@@ -144,8 +145,12 @@ platform::FileResult HostTreeCopy::copy(const QString& source, const QString& de
     if (!newer.empty() && replaceNewerShared(newer, destination))
         replaced = newer;
     runShowingProgress(parent, state, seen, [&] {
-        state.result = datafiles::HostDataCopy::copy(source, destination, replaced, [&state] { ++state.copied; });
+        state.result = datafiles::HostDataCopy::copy(source, destination, replaced, [&state] { ++state.copied; },
+                                                     &state.keptAside);
     });
+    // Told beside the copy's own result, whatever it is.
+    if (!state.keptAside.isEmpty())
+        platform::prompts().MsgBox(state.keptAside, platform::MsgStyle::Information);
     return state.result;
 }
 

@@ -28,7 +28,8 @@ public:
     // is asked first whether to replace them; No, the default, keeps them. A destination
     // inside the source is refused before anything is copied: the copy would go on copying
     // its own copies. While the copy runs, a progress window in front of `parent` keeps the
-    // user from changing the settings half way.
+    // user from changing the settings half way. Files of an earlier copy that taking the
+    // posting lock kept aside are told once the copy has ended, beside its result.
     static platform::FileResult copy(const QString& source, const QString& destination, QWidget* parent,
                                      const ProgressSeen& seen = {});
 

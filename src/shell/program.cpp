@@ -119,6 +119,10 @@ bool Program::completePendingPosting(const QString& folder, const std::optional<
     const datafiles::PostingLock::Status locked = lock.acquire();
     if (locked != datafiles::PostingLock::Status::Held)
         return false;
+    // Files of an earlier host copy that taking the lock kept aside are told, whatever the
+    // completion finds.
+    if (!lock.notice().isEmpty())
+        platform::prompts().MsgBox(lock.notice(), platform::MsgStyle::Information);
     (void)lock.removeBreakMarkers();
     const posting::PendingPosting pending = posting::completeUnderLock(folder, [&lock] { return lock.stillHeld(); });
     switch (pending.state) {

@@ -88,6 +88,7 @@ protected:
             POSTING_RACE_CHILD, {peer, QStringLiteral("Other"), program.filePath(QStringLiteral("go")), "transactions", "1"},
             program.filePath(QStringLiteral("other.out")), {{"POSTING_RACE_LEASE_MS", QByteArray::number(Lease)}});
         other.wait();
+        otherTold = other.lines();
         ASSERT_TRUE(other.exited(0)) << other.describe();
         ASSERT_EQ(other.lines().value(0).section(QLatin1Char(' '), 0, 1).toStdString(), "T 42");
         EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("Transactions/42.QVT")));
@@ -96,6 +97,7 @@ protected:
     static QString told(const ChildProcess& child) { return child.lines().join(QLatin1Char('\n')); }
 
     testsupport::TempProgramFolder program;
+    QStringList otherTold; // what the other computer's posting printed
     testsupport::PinnedClock clock{QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0))};
 };
 
@@ -211,6 +213,42 @@ TEST_F(HostCopyLastMoment, ACopyThatLostItsLockRightAfterTheExchangeCarriesNothi
     EXPECT_TRUE(inTheDataFolder(QStringLiteral("Late.QVC")));
     EXPECT_EQ(contentOf(dataFolder() + QStringLiteral("Items/Oak.QVI")), "the host's oak");
     EXPECT_EQ(besideTheDataFolder(), QStringList());
+}
+
+// Stalled past its lease right after the exchange, with a document saved in its last moment
+// into the old tree and saved again since in the new one: another computer's posting takes the
+// lock over and cannot carry the earlier save in without replacing the later one. It keeps it
+// beside the data folder, posts, and its user is told where, beside the posting.
+TEST_F(HostCopyLastMoment, TheNextPostingKeepsASaveItCannotCarryAndTellsItsUserWhere)
+{
+    ChildProcess copy = startCopy("ExchangeNext,Exchanged");
+    ASSERT_TRUE(copy.waitStopped()) << copy.describe();
+    userSaves(QStringLiteral("Late.QVC"));
+    copy.resume();
+    ASSERT_TRUE(copy.waitStopped()) << copy.describe();
+    const QString late = dataFolder() + QStringLiteral("Contacts/Late.QVC");
+    ASSERT_TRUE(platform::writeFileAtomically(late, "saved again since"));
+
+    anotherComputerPosts();
+    const QStringList beside = besideTheDataFolder();
+    ASSERT_EQ(beside.size(), 1) << beside.join(QLatin1Char(' ')).toStdString();
+    const QString kept = crashtest::share() + QStringLiteral("QVNET/") + beside.first();
+    EXPECT_TRUE(beside.first().startsWith(QLatin1String("RAzar kept "))) << kept.toStdString();
+    EXPECT_EQ(contentOf(kept + QStringLiteral("/Contacts/Late.QVC")), "saved by a user: Late.QVC");
+    EXPECT_EQ(contentOf(late), "saved again since");
+    EXPECT_EQ(otherTold.mid(1),
+              QStringList{QStringLiteral("K A copy into the data folder \"%1\" did not finish, and 1 file saved into it "
+                                         "while the copy was being made could not be put into the copy without "
+                                         "replacing a later change: it is kept in \"%2\" (\"Contacts/Late.QVC\").")
+                              .arg(QDir::cleanPath(dataFolder()), kept)});
+
+    copy.resume();
+    copy.wait();
+    EXPECT_TRUE(copy.exited(2)) << copy.describe();
+    EXPECT_TRUE(told(copy).contains(QLatin1String("was copied, but the posting lock of its folder was taken over")))
+        << told(copy).toStdString();
+    EXPECT_EQ(contentOf(dataFolder() + QStringLiteral("Items/Oak.QVI")), "the host's oak");
+    EXPECT_EQ(besideTheDataFolder(), QStringList{beside.first()});
 }
 
 // A new holder of the lock, stopped at a step of its taking away of staged copies.

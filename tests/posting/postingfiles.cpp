@@ -1,11 +1,13 @@
 #include "postingfiles.h"
 
 #include "datafiles/datafoldertree.h"
+#include "datafiles/hostdatacopy.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/linefilereader.h"
 #include "datafiles/scramble.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "datafiles/stagedtreecopy.h"
 #include "grid/documents/gridfile.h"
 #include "grid/gridcore.h"
 #include "platform/programfolder.h"
@@ -13,6 +15,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <optional>
 
 namespace postingtest {
 
@@ -98,6 +102,56 @@ bool makeHost(datafiles::SettingsStore& store, const QString& share)
     store.MyHostName = share + QStringLiteral("Firma.QVNET");
     store.MyHostSystem = share;
     return datafiles::WriteHostFile(store);
+}
+
+bool leaveAnOldTreeToKeep(const QString& share, const QString& dataFolder, const QStringList& documents)
+{
+    using datafiles::TreeCopyStep;
+    // The copy brings a tree of its own, from a folder beside the data.
+    const QString source = QDir(share).filePath(QStringLiteral("copied tree"));
+    QDir().mkpath(source + QStringLiteral("/Items"));
+    if (!platform::writeFileAtomically(source + QStringLiteral("/Items/Oak.QVI"), "the host's oak"))
+        return false;
+    bool saved = true;
+    const auto save = [&](const QByteArray& bytes) {
+        for (const QString& document : documents)
+            saved = platform::writeFileAtomically(QDir(dataFolder).filePath(document), bytes).ok && saved;
+    };
+    datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
+        if (step == TreeCopyStep::ExchangeNext)
+            save("saved in the copy's last moment");
+        else if (step == TreeCopyStep::Exchanged)
+            save("saved again since");
+    });
+    // The copy's look at its lock: still its own before the exchange, lost right after it.
+    int looks = 0;
+    datafiles::TreeCopyOptions options;
+    options.share = share;
+    options.leftOut = datafiles::HostDataCopy::isPostingBookkeeping;
+    options.refusedBeforeExchange = [&looks]() -> std::optional<QString> {
+        if (looks++ == 0)
+            return std::nullopt;
+        return QStringLiteral("the posting lock was lost");
+    };
+    const platform::FileResult copied = datafiles::StagedTreeCopy::copy(source, dataFolder, options);
+    datafiles::setTreeCopyStepHook({});
+    QDir(source).removeRecursively();
+    const QFileInfo data(QDir::cleanPath(dataFolder));
+    return saved && looks == 2 && !copied
+        && QDir(data.absolutePath())
+                   .entryList({QLatin1Char('.') + data.fileName() + QStringLiteral(".~*")}, QDir::Dirs | QDir::Hidden)
+                   .size()
+            == 1;
+}
+
+QStringList keptBeside(const QString& dataFolder)
+{
+    const QFileInfo data(QDir::cleanPath(dataFolder));
+    const QDir beside(data.absolutePath());
+    QStringList kept = beside.entryList({data.fileName() + QStringLiteral(" kept *")}, QDir::Dirs);
+    for (QString& name : kept)
+        name = beside.filePath(name);
+    return kept;
 }
 
 bool makeUserOf(const QString& programFolder, const QString& share)

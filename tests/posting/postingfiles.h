@@ -47,6 +47,16 @@ void fillFirma(datafiles::SettingsStore& store);
 // made and its host file "Firma.QVNET" written. False when it could not be written.
 bool makeHost(datafiles::SettingsStore& store, const QString& share);
 
+// Leaves beside the data folder `dataFolder` (below the shared folder `share`) what a copy of
+// the host's data tree leaves when it loses the posting lock right after its exchange: its old
+// tree, holding the documents (paths below the data folder) as saved in the copy's last moment,
+// "saved in the copy's last moment", while the data folder holds them as saved again since,
+// "saved again since". The next holder of the lock there cannot carry those saves in without
+// replacing the later ones: it keeps them aside. False when the copy did not leave its tree so.
+bool leaveAnOldTreeToKeep(const QString& share, const QString& dataFolder, const QStringList& documents);
+// The folders kept aside beside a data folder ("RAzar kept <hex>").
+QStringList keptBeside(const QString& dataFolder);
+
 // The settings of another program folder, a user of the host of the share (made as needed);
 // the program folder in use stays as it was. False when they could not be written.
 bool makeUserOf(const QString& programFolder, const QString& share);

@@ -85,10 +85,14 @@ QString keptQuestion(const QString& path)
 std::unique_ptr<DocumentWindow::WriteHold> frmContacts::holdForWriting()
 {
     auto hold = std::make_unique<PostingHold>(datafiles::PostingLock::folderFor(store()));
-    if (const posting::CheckResult taken = posting::takePostingLock(hold->lock, SavedKind); !taken) {
+    const posting::CheckResult taken = posting::takePostingLock(hold->lock, SavedKind);
+    if (!taken)
         prompts().MsgBox(taken.notice.text, taken.notice.style, taken.notice.title);
+    // Whether or not the file is written now: what taking the lock kept aside is told.
+    if (const posting::Notice kept = posting::keptAside(hold->lock); !kept.text.isEmpty())
+        prompts().MsgBox(kept.text, kept.style, kept.title);
+    if (!taken)
         return nullptr;
-    }
     return hold;
 }
 

@@ -606,12 +606,14 @@ bool frmPayments::cmdSave_Click()
     // another posting wrote meanwhile may not.
     const bool replacing = datafiles::FileExists(m_commonDialog1.FileName);
     const posting::PaymentResult result = posting.post({m_record, m_commonDialog1.FileName, replacing});
-    if (!result.posted()) {
+    if (!result.posted())
         showNotice(result.notice.text, result.notice.title, result.notice.style);
-        return false;
-    }
-    showPosted(result);
-    return true;
+    else
+        showPosted(result);
+    // Whatever became of this payment: what taking the posting lock kept aside is told.
+    if (const posting::Notice& kept = result.keptAside; !kept.text.isEmpty())
+        showNotice(kept.text, kept.title, kept.style);
+    return result.posted();
 }
 
 bool frmPayments::askPaymentFile()

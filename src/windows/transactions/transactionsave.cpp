@@ -158,12 +158,14 @@ bool frmTransactions::postTransaction(SaveKind kind, const QString& path)
         return false;
     const posting::TransactionResult result =
         m_posting.post({kind, m_header, path, List1().SaveFileBytes(written, true)});
-    if (!result.posted()) {
+    if (!result.posted())
         showRefusal(result.notice, result.refusal);
-        return false;
-    }
-    takePosted(result);
-    return true;
+    else
+        takePosted(result);
+    // Whatever became of this transaction: what taking the posting lock kept aside is told.
+    if (const posting::Notice& kept = result.keptAside; !kept.text.isEmpty())
+        prompts().MsgBox(kept.text, kept.style, kept.title);
+    return result.posted();
 }
 
 void frmTransactions::takePosted(const posting::TransactionResult& result)

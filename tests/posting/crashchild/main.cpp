@@ -138,8 +138,11 @@ int writeAsTheHost(const QString& mode, const QString& moment)
     }
     if (!stopAtTreeCopySteps(moment))
         return 4;
+    QString keptAside;
     const platform::FileResult copied = datafiles::HostDataCopy::copy(
-        datafiles::programPath(QStringLiteral("System/RAzar")), datafiles::DataRoot(store), {});
+        datafiles::programPath(QStringLiteral("System/RAzar")), datafiles::DataRoot(store), {}, {}, &keptAside);
+    if (!keptAside.isEmpty())
+        std::printf("%s\n", keptAside.toLocal8Bit().constData());
     if (!copied)
         std::printf("%s\n", copied.error.toLocal8Bit().constData());
     return copied ? 0 : 2;
@@ -249,10 +252,10 @@ int main(int argc, char** argv)
                 return 4;
         }
         const posting::PendingPosting pending = posting::CompletePendingPosting(folder);
-        if (!pending.message.isEmpty()) {
-            std::printf("%s\n", pending.message.toLocal8Bit().constData());
-            std::fflush(stdout);
-        }
+        for (const QString& told : {pending.keptAside, pending.message})
+            if (!told.isEmpty())
+                std::printf("%s\n", told.toLocal8Bit().constData());
+        std::fflush(stdout);
         return pending.state == posting::PendingPosting::State::Completed ? 0 : 2;
     }
     if (mode == QLatin1String("stalesweep")) {

@@ -14,7 +14,8 @@
 // of its posting where it stops itself (SIGSTOP); POSTING_BREAK_AT "<step>:stop|kill", a step
 // of breaking a dead lock (JudgedDead, MarkerTaken, LockReread) or of letting its own go
 // (Releasing) where it stops or dies.
-// Prints one line per posting made: "T <invoice number> <path>" or "P <payment number>".
+// Prints one line per posting made: "T <invoice number> <path>" or "P <payment number>", each
+// followed by "K <sentence>" when taking the posting lock kept files of a host copy aside.
 // Exit status: 0 done, 2 a posting failed, 3 a message box was asked for, 4 wrong arguments.
 
 #include "datafiles/datafoldertree.h"
@@ -59,6 +60,13 @@ QString bankFile(const datafiles::SettingsStore& store)
     return datafiles::DataRoot(store) + QStringLiteral("Contacts/Bank.QVC");
 }
 
+// What the posting was told beside its outcome.
+void printKeptAside(const posting::Notice& kept)
+{
+    if (!kept.text.isEmpty())
+        std::printf("K %s\n", kept.text.toUtf8().constData());
+}
+
 // One unit from the own company to Ana, saved as a new transaction under the name proposed.
 bool postTransaction(datafiles::SettingsStore& store)
 {
@@ -77,11 +85,12 @@ bool postTransaction(datafiles::SettingsStore& store)
         const QString path = datafiles::DataRoot(store) + QStringLiteral("Transactions/") + posting.nextFileName();
         const posting::TransactionResult result =
             posting.post({posting::SaveKind::SaveAs, h, path, postingtest::lineItemBytes(path)});
-        if (result.outcome == posting::Outcome::Posted) {
+        if (result.outcome == posting::Outcome::Posted)
             std::printf("T %s %s\n", result.header.TransactionNumber.Caption.toUtf8().constData(),
                         result.FileName.toUtf8().constData());
+        printKeptAside(result.keptAside);
+        if (result.outcome == posting::Outcome::Posted)
             return true;
-        }
         if (result.refusal != posting::Refusal::TransactionFileExists) {
             std::fprintf(stderr, "%s\n", result.notice.text.toLocal8Bit().constData());
             return false;
@@ -107,10 +116,11 @@ bool postPayment(datafiles::SettingsStore& store, const QString& transaction)
         if (QFileInfo::exists(path))
             continue;
         const posting::PaymentResult result = posting.post({payment, path});
-        if (result.outcome == posting::Outcome::Posted) {
+        if (result.outcome == posting::Outcome::Posted)
             std::printf("P %s\n", QFileInfo(path).completeBaseName().toUtf8().constData());
+        printKeptAside(result.keptAside);
+        if (result.outcome == posting::Outcome::Posted)
             return true;
-        }
         if (result.refusal != posting::Refusal::PaymentFileExists) {
             std::fprintf(stderr, "%s\n", result.notice.text.toLocal8Bit().constData());
             return false;

@@ -10,6 +10,7 @@
 #include "datafiles/datafoldertree.h"
 #include "datafiles/postinglock.h"
 #include "datafiles/settingsfile.h"
+#include "posting/postingfiles.h"
 #include "posting/postingjournal.h"
 
 #include <QProcess>
@@ -95,6 +96,27 @@ protected:
     const QString marker = folder.path() + QStringLiteral("/child");
     QProcess child;
 };
+
+// The save takes the posting lock, whose taking settles the old tree a copy of the data tree
+// left behind and keeps aside a save it cannot carry in: the file is written, and the user is
+// told what was kept where.
+TEST_F(ConcurrentSave, WhatTakingThePostingLockKeptAsideIsToldAndTheSaveWrites)
+{
+    openBank();
+    ASSERT_TRUE(postingtest::leaveAnOldTreeToKeep(folder.path(), dataFolder(), {QStringLiteral("Contacts/Late.QVC")}));
+    renameBor();
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_TRUE(window.cmdSave_Click());
+
+    expectOnDisk(QStringLiteral("100"), QStringLiteral("Bor d.o.o."));
+    const QStringList kept = postingtest::keptBeside(dataFolder());
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_TRUE(prompts->recorded().first().text.contains(
+        QStringLiteral("kept in \"%1\" (\"Contacts/Late.QVC\")").arg(kept.first())))
+        << prompts->recorded().first().text.toStdString();
+    EXPECT_EQ(prompts->recorded().first().style, platform::MsgStyle::Information);
+}
 
 // The posting died with its new content of the company file written beside it. The window's
 // save completes it first and keeps its balance beside the user's edit; nothing is left that

@@ -108,6 +108,33 @@ TEST_F(PaymentSave, APartThenTheRestThenNoMore)
     EXPECT_EQ(window->windowTitle(), "Payment [ Unsaved ]");
 }
 
+// Files of a copy of the data tree that the posting's taking of the lock kept aside are told
+// after the posting's own messages: the payment is saved all the same.
+TEST_F(PaymentSave, WhatTakingThePostingLockKeptAsideIsToldAfterThePaymentSaved)
+{
+    openWindow();
+    const QString path = toAna();
+    openTransaction(path);
+    window->PaymentValue()->setText(QStringLiteral("200"));
+    const QString dataFolder = program.filePath(QStringLiteral("System/RAzar"));
+    ASSERT_TRUE(postingtest::leaveAnOldTreeToKeep(program.path(), dataFolder, {QStringLiteral("Contacts/Late.QVC")}));
+    prompts.script().clear();
+    ASSERT_TRUE(save(paymentsFolder() + "8.QVP", 2)); // "Payment Saved", then what was kept aside
+
+    EXPECT_EQ(window->windowTitle(), "Payment [ 8.QVP ]");
+    const QStringList kept = postingtest::keptBeside(dataFolder);
+    ASSERT_EQ(kept.size(), 1);
+    QStringList messages;
+    for (const testsupport::RecordedPrompt& p : prompts->recorded())
+        if (p.kind == PromptKind::MsgBox)
+            messages << p.text;
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.first(), "Payment Saved");
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("kept in \"%1\" (\"Contacts/Late.QVC\")").arg(kept.first())))
+        << messages.last().toStdString();
+    EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Information);
+}
+
 // "10" paid on a value written "10.00" is paid in full: the amounts are compared, not their
 // texts, so the window does not go on to call the proposed 0 a wrong value.
 TEST_F(PaymentSave, PaidInFullIsDecidedByTheAmounts)

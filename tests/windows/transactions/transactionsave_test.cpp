@@ -99,6 +99,32 @@ TEST_F(Saving, ANewTransactionIsSavedAsTheNextInvoiceThenSavedInPlace)
     EXPECT_EQ(balance(1), QStringLiteral("307"));
 }
 
+// Files of a copy of the data tree that the posting's taking of the lock kept aside are told
+// after the posting's own messages: the transaction is saved all the same.
+TEST_F(Saving, WhatTakingThePostingLockKeptAsideIsToldAfterTheTransactionSaved)
+{
+    openSaved();
+    window->cmdNew_Click();
+    setLine(1, QStringLiteral("Desk"), QStringLiteral("250"), QStringLiteral("1"), QStringLiteral("250"));
+    const QString dataFolder = folder.filePath(QStringLiteral("System/RAzar"));
+    ASSERT_TRUE(postingtest::leaveAnOldTreeToKeep(folder.path(), dataFolder, {QStringLiteral("Contacts/Late.QVC")}));
+    prompts.script().clear();
+    prompts->queueSave(transaction(QStringLiteral("42.QVT")));
+    prompts->queueAnswer(Answer::OK); // "Transaction Saved"
+    prompts->queueAnswer(Answer::OK); // what was kept aside
+    ASSERT_TRUE(window->cmdSave_Click());
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Transaction [ 42.QVT ]"));
+    const QStringList kept = postingtest::keptBeside(dataFolder);
+    ASSERT_EQ(kept.size(), 1);
+    const QStringList messages = recorded(testsupport::PromptKind::MsgBox);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.first(), QStringLiteral("Transaction Saved"));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("kept in \"%1\" (\"Contacts/Late.QVC\")").arg(kept.first())))
+        << messages.last().toStdString();
+    EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Information);
+}
+
 // A line holding a character the transaction's file cannot store (it would be written as
 // "?") stops the save before anything is posted: the message names the cell and the
 // character, and no balance, number or file changes. Changed, the line saves.
