@@ -1066,10 +1066,15 @@ PendingPosting completeUnderLock(const QString& folder, const std::function<bool
     return own;
 }
 
-PendingPosting CompletePendingPosting(const QString& folder)
+namespace {
+
+// Takes the folder's posting lock for a completion of its own (the lock's completion is not
+// run) and runs `complete` under it. Without the lock, nothing may be completed: a journal
+// there stays for later, and a lock that could not be made is told, unless
+// `quietWithoutJournal` and there is no journal to complete.
+PendingPosting underCompletionLock(const QString& folder, bool quietWithoutJournal,
+                                   const std::function<PendingPosting(const std::function<bool()>&)>& complete)
 {
-    if (!QFileInfo(folder).isDir())
-        return {};
     datafiles::PostingLock lock(folder);
     lock.setCompletes(false);
     switch (lock.acquire()) {
@@ -1080,29 +1085,29 @@ PendingPosting CompletePendingPosting(const QString& folder)
         return {PendingPosting::State::Busy,
                 QStringLiteral("%1 is posting into \"%2\" right now.").arg(lock.holder().describe(), folder)};
     case datafiles::PostingLock::Status::Failed:
-        // Without a lock nothing may be completed; a journal there stays for later.
-        return PostingJournal::exists(folder) ? failed(lock.error()) : PendingPosting{};
+        return quietWithoutJournal && !PostingJournal::exists(folder) ? PendingPosting{} : failed(lock.error());
     }
-    PendingPosting pending = completeUnderLock(folder, [&lock] { return lock.stillHeld(); });
+    PendingPosting pending = complete([&lock] { return lock.stillHeld(); });
     pending.keptAside = lock.notice();
     return pending;
 }
 
+} // namespace
+
+PendingPosting CompletePendingPosting(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return {};
+    return underCompletionLock(folder, true, [&folder](const std::function<bool()>& stillHeld) {
+        return completeUnderLock(folder, stillHeld);
+    });
+}
+
 PendingPosting completeOwnJournal(const QString& folder)
 {
-    datafiles::PostingLock lock(folder);
-    lock.setCompletes(false);
-    switch (lock.acquire()) {
-    case datafiles::PostingLock::Status::Held:
-    case datafiles::PostingLock::Status::Unfinished:
-        break;
-    case datafiles::PostingLock::Status::Busy:
-        return {PendingPosting::State::Busy,
-                QStringLiteral("%1 is posting into \"%2\" right now.").arg(lock.holder().describe(), folder)};
-    case datafiles::PostingLock::Status::Failed:
-        return failed(lock.error());
-    }
-    return completeJournal(folder, PostingJournal::ownPath(folder), [&lock] { return lock.stillHeld(); });
+    return underCompletionLock(folder, false, [&folder](const std::function<bool()>& stillHeld) {
+        return completeJournal(folder, PostingJournal::ownPath(folder), stillHeld);
+    });
 }
 
 int removeDeadReplacements(const QString& folder, const QStringList& otherFolders)
