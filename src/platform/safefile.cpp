@@ -108,62 +108,6 @@ bool isTemporaryTail(QStringView tail)
     return true;
 }
 
-// A regular file whose last change is at least maxAge seconds old (a time in the future,
-// from a clock ahead of ours, is not).
-bool isStale(const QByteArray& fileName, qint64 maxAge, std::time_t now)
-{
-    struct stat info {};
-    if (::lstat(fileName.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return qint64(info.st_mtime) <= qint64(now) - maxAge;
-}
-
-// Removes those of the named temporary files in the folder that are stale.
-int removeStale(const QString& folder, const QStringList& names)
-{
-    if (names.isEmpty())
-        return 0;
-    const qint64 maxAge = staleTemporaryFileAge(folder);
-    const std::time_t now = std::time(nullptr);
-    int removed = 0;
-    for (const QString& name : names) {
-        const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + name);
-        if (isStale(file, maxAge, now) && ::unlink(file.constData()) == 0)
-            ++removed;
-    }
-    return removed;
-}
-
-// The entries of a folder, without "." and "..", each with whether it is a folder (a
-// symbolic link never is).
-struct Entry {
-    QString name;
-    bool folder = false;
-};
-
-QList<Entry> entriesOf(const QString& folder)
-{
-    QList<Entry> entries;
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* listing = ::opendir(path.constData());
-    if (!listing)
-        return entries;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            isFolder = ::lstat((path + '/' + name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        entries.append({QFile::decodeName(name), isFolder});
-    }
-    ::closedir(listing);
-    return entries;
-}
-
-
 // The link may have been made although the call reports a failure: a network file system
 // that lost the server's first answer reports the retried call's "exists". The temporary
 // file's link count tells.
@@ -554,11 +498,11 @@ int removeStaleTemporaryFiles(const QString& target)
     }
     const QFileInfo info(resolvedTarget(target));
     const QString folder = info.absolutePath();
-    QStringList names;
-    for (const Entry& entry : entriesOf(folder))
-        if (!entry.folder && isTemporaryFileOf(entry.name, info.fileName()))
-            names << entry.name;
-    return removeStale(folder, names);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const FileHandle listed(fd);
+    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()), staleTemporaryFileAge(folder));
 }
 
 namespace {
