@@ -171,9 +171,9 @@ int statusOf(const QString& path, struct stat& info);
 // the file's status, the name not followed (0, ENOENT, ...);
 int statIn(int folder, const QByteArray& name, struct stat& info);
 // a new temporary file holding the bytes, flushed to the disk, with the permissions of the
-// file it is to replace, named as writeReplacement (".<name>.~p<hex>") or, `fenced`, as
-// writeFencedReplacement (".<name>.~l<hex>") names it; a name that is a link or not a regular
-// file, or a file that cannot be written to, is refused;
+// file it is to replace, named as writeReplacement (".<name>.~p<hex>") or, `fenced`, as a
+// fenced replacement (".<name>.~l<hex>", see isFencedFileName); a name that is a link or not
+// a regular file, or a file that cannot be written to, is refused;
 int writeReplacementIn(int folder, const QByteArray& name, const QByteArray& bytes, QByteArray& replacement,
                        bool fenced = false);
 // the same, with the temporary name's mark given ("" for the ".<name>.~<hex>" of a whole-file

@@ -249,11 +249,7 @@ FileResult createExclusive(const QString& path, const QByteArray& bytes, const E
     return failure(QStringLiteral("created"), path, error);
 }
 
-namespace {
-
-// The new content of a file, written and flushed beside it under a temporary name of the
-// kind given, with the file's permissions.
-FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& replacement, const char* kind)
+FileResult writeReplacement(const QString& path, const QByteArray& bytes, QString& replacement)
 {
     if (const InShare share = inShare(path)) {
         FileHandle folder;
@@ -261,7 +257,7 @@ FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& re
         QByteArray made;
         int error = share.folder->openParent(share.relative, folder, leaf);
         if (error == 0)
-            error = writeTemporaryIn(folder.fd(), leaf, bytes, kind, made);
+            error = writeReplacementIn(folder.fd(), leaf, bytes, made);
         if (error != 0)
             return confinedResult(path, QStringLiteral("written"), error);
         replacement = QFileInfo(share.folder->pathOf(share.relative)).absolutePath() + QLatin1Char('/')
@@ -273,7 +269,7 @@ FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& re
     if (::access(targetName.constData(), F_OK) == 0 && ::access(targetName.constData(), W_OK) != 0)
         return failure(QStringLiteral("written"), path, errno);
     QByteArray tempName;
-    const int fd = openTemporaryBeside(target, tempName, kind);
+    const int fd = openTemporaryBeside(target, tempName, "p");
     if (fd < 0)
         return failure(QStringLiteral("written"), path, errno);
     struct stat old {};
@@ -285,18 +281,6 @@ FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& re
     }
     replacement = QFile::decodeName(tempName);
     return success();
-}
-
-} // namespace
-
-FileResult writeReplacement(const QString& path, const QByteArray& bytes, QString& replacement)
-{
-    return writeBeside(path, bytes, replacement, "p");
-}
-
-FileResult writeFencedReplacement(const QString& path, const QByteArray& bytes, QString& replacement)
-{
-    return writeBeside(path, bytes, replacement, "l");
 }
 
 bool isFencedFileName(const QString& fileName)
@@ -370,18 +354,11 @@ FileResult replaceWith(const QString& replacement, const QString& path, bool flu
             error = replaceIn(folder.fd(), QFile::encodeName(QFileInfo(replacement).fileName()), leaf);
         if (error == 0 && flushFolder)
             syncFolderHandle(folder.fd());
-        FileResult result = confinedResult(path, QStringLiteral("written"), error);
-        struct stat there {};
-        result.missingSource = error == ENOENT && statIn(folder.fd(), QFile::encodeName(QFileInfo(replacement).fileName()), there) == ENOENT;
-        return result;
+        return confinedResult(path, QStringLiteral("written"), error);
     }
     const QByteArray targetName = QFile::encodeName(resolvedTarget(path));
-    if (::rename(QFile::encodeName(replacement).constData(), targetName.constData()) != 0) {
-        const int error = errno;
-        FileResult failed = failure(QStringLiteral("written"), path, error);
-        failed.missingSource = error == ENOENT && ::access(QFile::encodeName(replacement).constData(), F_OK) != 0;
-        return failed;
-    }
+    if (::rename(QFile::encodeName(replacement).constData(), targetName.constData()) != 0)
+        return failure(QStringLiteral("written"), path, errno);
     if (flushFolder)
         syncFolderOf(targetName);
     return success();
