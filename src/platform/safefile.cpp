@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -495,22 +494,12 @@ std::function<void(const QString&)>& staleRemovalHook()
 // into a link meanwhile is neither entered nor removed from, so nothing outside is removed.
 int removeStaleBelow(int folder, const QString& path, qint64 maxAge, std::time_t now)
 {
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!listing) {
-        if (listed >= 0)
-            ::close(listed);
-        return 0;
-    }
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(listing);
+    // Failures are passed over: what could be listed is looked at.
+    QList<FolderEntry> entries;
+    (void)listIn(folder, entries);
     int removed = 0;
-    for (const QByteArray& name : names) {
+    for (const FolderEntry& entry : entries) {
+        const QByteArray& name = entry.name;
         const QString inside = path + QLatin1Char('/') + QFile::decodeName(name);
         // A folder is entered only as a folder: a link, whatever it leads to, is not.
         if (const int below = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
