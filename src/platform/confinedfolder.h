@@ -59,6 +59,8 @@ public:
     // to the folder that holds a share's folder could otherwise put a link to a folder of
     // another user's in its place.
     explicit ConfinedFolder(const QString& root);
+    // No folder yet (one is moved in later): every call fails (ENOENT).
+    ConfinedFolder() = default;
     ConfinedFolder(ConfinedFolder&&) noexcept = default;
     ConfinedFolder& operator=(ConfinedFolder&&) noexcept = default;
 
