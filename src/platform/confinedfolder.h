@@ -191,9 +191,10 @@ int listIn(int folder, QList<FolderEntry>& entries);
 int removeTreeIn(int folder, const QByteArray& name);
 // Tests: called with the folder and the name of each folder right before removeTreeIn enters it.
 void setTreeRemovalHook(std::function<void(int folder, const QByteArray& name)> hook);
-// removes the temporary files of earlier writes of `name` left unchanged for `maxAge` seconds
-// (see removeStaleTemporaryFiles); returns how many;
-int removeStaleTemporariesIn(int folder, const QByteArray& name, qint64 maxAge);
+// removes the temporary files of earlier writes of `name` left unchanged for as long as
+// staleTemporaryFileAge gives for `folderPath`, the folder's path (looked up only when such a
+// file stands there; see removeStaleTemporaryFiles); returns how many;
+int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath);
 // renames `from` over `to`, where `to` must be no symbolic link;
 int replaceIn(int folder, const QByteArray& from, const QByteArray& to);
 // removes the file;

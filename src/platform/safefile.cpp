@@ -470,7 +470,7 @@ int removeStaleTemporaryFiles(const QString& target)
         if (share.folder->openParent(share.relative, folder, leaf) != 0)
             return 0;
         return removeStaleTemporariesIn(folder.fd(), leaf,
-                                        staleTemporaryFileAge(QFileInfo(share.folder->pathOf(share.relative)).absolutePath()));
+                                        QFileInfo(share.folder->pathOf(share.relative)).absolutePath());
     }
     const QFileInfo info(resolvedTarget(target));
     const QString folder = info.absolutePath();
@@ -478,7 +478,7 @@ int removeStaleTemporaryFiles(const QString& target)
     if (fd < 0)
         return 0;
     const FileHandle listed(fd);
-    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()), staleTemporaryFileAge(folder));
+    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()), folder);
 }
 
 namespace {
