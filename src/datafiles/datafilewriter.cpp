@@ -19,11 +19,17 @@ DataFileWriteFunction& installedWriter()
     return writer;
 }
 
+// Whether the error is this user's rights (or a read-only medium) refusing a write.
+bool refusedByRights(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 bool refusesWriting(const QString& path)
 {
     if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
         return false;
-    return errno == EACCES || errno == EPERM || errno == EROFS;
+    return refusedByRights(errno);
 }
 
 // After a failed write: was it this user's rights (or a read-only medium) that refused it?
@@ -53,11 +59,6 @@ DataFileWrite writeDataFile(const QString& path, const QByteArray& bytes)
 }
 
 namespace {
-
-bool refusedByRights(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
 
 DataFileWrite confinedWrite(const QString& path, int error)
 {

@@ -230,10 +230,7 @@ std::optional<LockHolder> PostingLock::decode(const QByteArray& bytes)
     return h;
 }
 
-PostingLock::PostingLock(const QString& folder)
-    : m_folder(folder), m_share(shareOf(folder)), m_below(m_share.relativeName(folder))
-{
-}
+PostingLock::PostingLock(const QString& folder) : m_folder(folder) {}
 
 PostingLock::~PostingLock()
 {
@@ -267,8 +264,10 @@ PostingLock::Status PostingLock::acquire()
     if (m_held)
         return Status::Held;
     m_notice.clear();
-    // The share as its path leads now: it may have been made, or mounted again, meanwhile.
+    // The share as its path leads now: it may have been made, or mounted again, since an
+    // earlier taking.
     m_share = platform::ConfinedFolder(shareOf(m_folder));
+    m_below = m_share.relativeName(m_folder);
     m_self = self();
     m_self.token = QString::number(QRandomGenerator::global()->generate64(), 16)
         + QString::number(QRandomGenerator::global()->generate64(), 16);

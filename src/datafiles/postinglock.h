@@ -187,7 +187,7 @@ private:
     bool leaseTrusted() const;
 
     QString m_folder;
-    platform::ConfinedFolder m_share;
+    platform::ConfinedFolder m_share; // opened at each taking of the lock
     QString m_below; // the lock's folder below the share
     LockHolder m_self;
     LockHolder m_holder;

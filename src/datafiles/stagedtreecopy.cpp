@@ -101,13 +101,9 @@ bool sameVersion(const FileStamp& seen, const struct stat& now)
 }
 
 // The source's entries, symbolic links and other non-folders told apart without following
-// them. False when the folder cannot be read. The source is this installation's own tree.
-struct Entry {
-    QByteArray name;
-    bool folder = false;
-};
-
-bool listFolder(const QByteArray& folder, std::vector<Entry>& entries)
+// them. False when the folder cannot be read. The source is this installation's own tree,
+// listed by its path.
+bool listFolder(const QByteArray& folder, QList<FolderEntry>& entries)
 {
     entries.clear();
     DIR* dir = ::opendir(folder.constData());
@@ -116,14 +112,14 @@ bool listFolder(const QByteArray& folder, std::vector<Entry>& entries)
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
-        Entry entry{QByteArray(e->d_name), false};
+        FolderEntry entry{QByteArray(e->d_name), false};
         if (e->d_type == DT_DIR) {
             entry.folder = true;
         } else if (e->d_type == DT_UNKNOWN) {
             struct stat info {};
             entry.folder = ::lstat((folder + '/' + entry.name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back(std::move(entry));
+        entries.append(std::move(entry));
     }
     ::closedir(dir);
     return true;
@@ -948,10 +944,10 @@ platform::FileResult Copier::copyOneFile(const QByteArray& from, int to, const Q
 
 platform::FileResult Copier::copySource(const QByteArray& from, int to, const QByteArray& relative)
 {
-    std::vector<Entry> entries;
+    QList<FolderEntry> entries;
     if (!listFolder(from, entries))
         return failed(QStringLiteral("folder"), QFile::decodeName(from), errno);
-    for (const Entry& entry : entries) {
+    for (const FolderEntry& entry : entries) {
         const QByteArray path = below(relative, entry.name);
         const QByteArray a = from + '/' + entry.name;
         if (m_options.leftOut && m_options.leftOut(QFile::decodeName(path)))
@@ -1258,10 +1254,10 @@ platform::FileResult Copier::run()
 void newerBelow(const QByteArray& source, int destination, const QByteArray& relative,
                 const std::function<bool(const QString&)>& leftOut, std::vector<NewerFile>& found)
 {
-    std::vector<Entry> entries;
+    QList<FolderEntry> entries;
     if (!listFolder(relative.isEmpty() ? source : source + '/' + relative, entries))
         return;
-    for (const Entry& entry : entries) {
+    for (const FolderEntry& entry : entries) {
         const QByteArray path = below(relative, entry.name);
         if (leftOut && leftOut(QFile::decodeName(path)))
             continue;

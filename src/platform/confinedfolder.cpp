@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -408,8 +409,7 @@ int ConfinedFolder::writeWhole(const QString& relative, const QByteArray& bytes,
         return error;
     if (removeStale) {
         const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
-        (void)removeStaleTemporariesIn(folder.fd(), leaf,
-                                       staleTemporaryFileAge(pathOf(cut < 0 ? QString() : relative.left(cut))));
+        (void)removeStaleTemporariesIn(folder.fd(), leaf, pathOf(cut < 0 ? QString() : relative.left(cut)));
     }
     QByteArray temporary;
     if (const int error = writeTemporaryIn(folder.fd(), leaf, bytes, "", temporary); error != 0)
@@ -430,8 +430,7 @@ int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& b
     if (const int error = openParent(relative, folder, leaf); error != 0)
         return error;
     const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
-    (void)removeStaleTemporariesIn(folder.fd(), leaf,
-                                   staleTemporaryFileAge(pathOf(cut < 0 ? QString() : relative.left(cut))));
+    (void)removeStaleTemporariesIn(folder.fd(), leaf, pathOf(cut < 0 ? QString() : relative.left(cut)));
     QByteArray temporary;
     if (const int error = writeNewTemporaryIn(folder.fd(), leaf, bytes, "", mode, temporary); error != 0)
         return error;
@@ -649,20 +648,25 @@ int removeTreeIn(int folder, const QByteArray& name)
     return error;
 }
 
-int removeStaleTemporariesIn(int folder, const QByteArray& name, qint64 maxAge)
+int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath)
 {
     QList<FolderEntry> entries;
     if (listIn(folder, entries) != 0)
         return 0;
     const std::time_t now = std::time(nullptr);
     const QString target = QFile::decodeName(name);
+    // Looked up only once a temporary file stands there: it reads the mount table, and most
+    // writes find none.
+    std::optional<qint64> maxAge;
     int removed = 0;
     for (const FolderEntry& entry : entries) {
         if (entry.folder || !isTemporaryFileOf(QFile::decodeName(entry.name), target))
             continue;
+        if (!maxAge)
+            maxAge = staleTemporaryFileAge(folderPath);
         struct stat info {};
         if (statIn(folder, entry.name, info) == 0 && S_ISREG(info.st_mode)
-            && qint64(info.st_mtime) <= qint64(now) - maxAge && removeIn(folder, entry.name) == 0)
+            && qint64(info.st_mtime) <= qint64(now) - *maxAge && removeIn(folder, entry.name) == 0)
             ++removed;
     }
     return removed;

@@ -59,6 +59,8 @@ public:
     // to the folder that holds a share's folder could otherwise put a link to a folder of
     // another user's in its place.
     explicit ConfinedFolder(const QString& root);
+    // No folder yet (one is moved in later): every call fails (ENOENT).
+    ConfinedFolder() = default;
     ConfinedFolder(ConfinedFolder&&) noexcept = default;
     ConfinedFolder& operator=(ConfinedFolder&&) noexcept = default;
 
@@ -171,9 +173,9 @@ int statusOf(const QString& path, struct stat& info);
 // the file's status, the name not followed (0, ENOENT, ...);
 int statIn(int folder, const QByteArray& name, struct stat& info);
 // a new temporary file holding the bytes, flushed to the disk, with the permissions of the
-// file it is to replace, named as writeReplacement (".<name>.~p<hex>") or, `fenced`, as
-// writeFencedReplacement (".<name>.~l<hex>") names it; a name that is a link or not a regular
-// file, or a file that cannot be written to, is refused;
+// file it is to replace, named as writeReplacement (".<name>.~p<hex>") or, `fenced`, as a
+// fenced replacement (".<name>.~l<hex>", see isFencedFileName); a name that is a link or not
+// a regular file, or a file that cannot be written to, is refused;
 int writeReplacementIn(int folder, const QByteArray& name, const QByteArray& bytes, QByteArray& replacement,
                        bool fenced = false);
 // the same, with the temporary name's mark given ("" for the ".<name>.~<hex>" of a whole-file
@@ -189,9 +191,10 @@ int listIn(int folder, QList<FolderEntry>& entries);
 int removeTreeIn(int folder, const QByteArray& name);
 // Tests: called with the folder and the name of each folder right before removeTreeIn enters it.
 void setTreeRemovalHook(std::function<void(int folder, const QByteArray& name)> hook);
-// removes the temporary files of earlier writes of `name` left unchanged for `maxAge` seconds
-// (see removeStaleTemporaryFiles); returns how many;
-int removeStaleTemporariesIn(int folder, const QByteArray& name, qint64 maxAge);
+// removes the temporary files of earlier writes of `name` left unchanged for as long as
+// staleTemporaryFileAge gives for `folderPath`, the folder's path (looked up only when such a
+// file stands there; see removeStaleTemporaryFiles); returns how many;
+int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath);
 // renames `from` over `to`, where `to` must be no symbolic link;
 int replaceIn(int folder, const QByteArray& from, const QByteArray& to);
 // removes the file;

@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,11 +248,7 @@ FileResult createExclusive(const QString& path, const QByteArray& bytes, const E
     return failure(QStringLiteral("created"), path, error);
 }
 
-namespace {
-
-// The new content of a file, written and flushed beside it under a temporary name of the
-// kind given, with the file's permissions.
-FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& replacement, const char* kind)
+FileResult writeReplacement(const QString& path, const QByteArray& bytes, QString& replacement)
 {
     if (const InShare share = inShare(path)) {
         FileHandle folder;
@@ -261,7 +256,7 @@ FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& re
         QByteArray made;
         int error = share.folder->openParent(share.relative, folder, leaf);
         if (error == 0)
-            error = writeTemporaryIn(folder.fd(), leaf, bytes, kind, made);
+            error = writeReplacementIn(folder.fd(), leaf, bytes, made);
         if (error != 0)
             return confinedResult(path, QStringLiteral("written"), error);
         replacement = QFileInfo(share.folder->pathOf(share.relative)).absolutePath() + QLatin1Char('/')
@@ -273,7 +268,7 @@ FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& re
     if (::access(targetName.constData(), F_OK) == 0 && ::access(targetName.constData(), W_OK) != 0)
         return failure(QStringLiteral("written"), path, errno);
     QByteArray tempName;
-    const int fd = openTemporaryBeside(target, tempName, kind);
+    const int fd = openTemporaryBeside(target, tempName, "p");
     if (fd < 0)
         return failure(QStringLiteral("written"), path, errno);
     struct stat old {};
@@ -285,18 +280,6 @@ FileResult writeBeside(const QString& path, const QByteArray& bytes, QString& re
     }
     replacement = QFile::decodeName(tempName);
     return success();
-}
-
-} // namespace
-
-FileResult writeReplacement(const QString& path, const QByteArray& bytes, QString& replacement)
-{
-    return writeBeside(path, bytes, replacement, "p");
-}
-
-FileResult writeFencedReplacement(const QString& path, const QByteArray& bytes, QString& replacement)
-{
-    return writeBeside(path, bytes, replacement, "l");
 }
 
 bool isFencedFileName(const QString& fileName)
@@ -370,18 +353,11 @@ FileResult replaceWith(const QString& replacement, const QString& path, bool flu
             error = replaceIn(folder.fd(), QFile::encodeName(QFileInfo(replacement).fileName()), leaf);
         if (error == 0 && flushFolder)
             syncFolderHandle(folder.fd());
-        FileResult result = confinedResult(path, QStringLiteral("written"), error);
-        struct stat there {};
-        result.missingSource = error == ENOENT && statIn(folder.fd(), QFile::encodeName(QFileInfo(replacement).fileName()), there) == ENOENT;
-        return result;
+        return confinedResult(path, QStringLiteral("written"), error);
     }
     const QByteArray targetName = QFile::encodeName(resolvedTarget(path));
-    if (::rename(QFile::encodeName(replacement).constData(), targetName.constData()) != 0) {
-        const int error = errno;
-        FileResult failed = failure(QStringLiteral("written"), path, error);
-        failed.missingSource = error == ENOENT && ::access(QFile::encodeName(replacement).constData(), F_OK) != 0;
-        return failed;
-    }
+    if (::rename(QFile::encodeName(replacement).constData(), targetName.constData()) != 0)
+        return failure(QStringLiteral("written"), path, errno);
     if (flushFolder)
         syncFolderOf(targetName);
     return success();
@@ -494,7 +470,7 @@ int removeStaleTemporaryFiles(const QString& target)
         if (share.folder->openParent(share.relative, folder, leaf) != 0)
             return 0;
         return removeStaleTemporariesIn(folder.fd(), leaf,
-                                        staleTemporaryFileAge(QFileInfo(share.folder->pathOf(share.relative)).absolutePath()));
+                                        QFileInfo(share.folder->pathOf(share.relative)).absolutePath());
     }
     const QFileInfo info(resolvedTarget(target));
     const QString folder = info.absolutePath();
@@ -502,7 +478,7 @@ int removeStaleTemporaryFiles(const QString& target)
     if (fd < 0)
         return 0;
     const FileHandle listed(fd);
-    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()), staleTemporaryFileAge(folder));
+    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()), folder);
 }
 
 namespace {
@@ -518,22 +494,12 @@ std::function<void(const QString&)>& staleRemovalHook()
 // into a link meanwhile is neither entered nor removed from, so nothing outside is removed.
 int removeStaleBelow(int folder, const QString& path, qint64 maxAge, std::time_t now)
 {
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!listing) {
-        if (listed >= 0)
-            ::close(listed);
-        return 0;
-    }
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(listing);
+    // Failures are passed over: what could be listed is looked at.
+    QList<FolderEntry> entries;
+    (void)listIn(folder, entries);
     int removed = 0;
-    for (const QByteArray& name : names) {
+    for (const FolderEntry& entry : entries) {
+        const QByteArray& name = entry.name;
         const QString inside = path + QLatin1Char('/') + QFile::decodeName(name);
         // A folder is entered only as a folder: a link, whatever it leads to, is not.
         if (const int below = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

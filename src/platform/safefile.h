@@ -15,7 +15,6 @@ class ConfinedFolder;
 struct FileResult {
     bool ok = false;
     QString error; // a sentence naming the file, for the user, when !ok
-    bool missingSource = false; // a rename failed because what it renames is gone
     explicit operator bool() const { return ok; }
 };
 
@@ -59,12 +58,11 @@ void syncFolder(const QString& folder);
 // Whether a file name is a replacement's temporary file.
 bool isReplacementFileName(const QString& fileName);
 
-// A replacement written by a holder of the posting lock that renames it over its file right
-// after its last check of the lock: ".<name>.~l<hex>". Whoever takes the lock next removes
-// every such file first, so that a holder that slept between its check and its rename finds
-// its replacement gone and changes nothing (replaceWith then fails with
-// `FileResult::missingSource` set).
-FileResult writeFencedReplacement(const QString& path, const QByteArray& bytes, QString& replacement);
+// Whether a file name is a fenced replacement: one written by a holder of the posting lock
+// that renames it over its file right after its last check of the lock
+// (ConfinedFolder::writeFenced), ".<name>.~l<hex>". Whoever takes the lock next removes every
+// such file first, so that a holder that slept between its check and its rename finds its
+// replacement gone and changes nothing.
 bool isFencedFileName(const QString& fileName);
 
 // Takes the file at `path` away only while it is still the one meant. A look followed by an

@@ -117,11 +117,8 @@ platform::FileResult JournalFiles::rename(const JournalEntry& entry)
     int error = m_share.openParent(relative, folder, leaf);
     if (error == 0)
         error = platform::replaceIn(folder.fd(), QFile::encodeName(entry.replacement), leaf);
-    if (error != 0) {
-        platform::FileResult failed{false, platform::ConfinedFolder::failure(entry.path, QStringLiteral("written"), error)};
-        failed.missingSource = error == ENOENT;
-        return failed;
-    }
+    if (error != 0)
+        return {false, platform::ConfinedFolder::failure(entry.path, QStringLiteral("written"), error)};
     const QString changed = folderOf(relative);
     if (!m_changed.contains(changed))
         m_changed.emplace(changed, std::move(folder));

@@ -283,7 +283,7 @@ enum class JournalRead { Read, Missing, TooLarge, Linked, Failed };
 // computer reads it at every start and every posting.
 JournalRead readJournal(const QString& journal, QByteArray& bytes, QString* error = nullptr)
 {
-    const platform::ConfinedFolder share(rootOf(QFileInfo(journal).absolutePath()));
+    const platform::ConfinedFolder share = shareOfFile(journal);
     switch (const int read = share.readWhole(share.relativeName(journal), PostingJournal::MaxBytes, bytes)) {
     case 0:
         return countsTooMany(bytes) ? JournalRead::TooLarge : JournalRead::Read;
