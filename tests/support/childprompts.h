@@ -1,6 +1,7 @@
 #pragma once
 // The prompts of a test's child process, which runs a posting or a save that asks nothing:
-// any prompt ends the child with exit status 3, its text on stderr, so the test sees it.
+// any prompt ends the child with exit status 3, its text on stderr, so the test sees it. A child
+// whose work tells something (a lock taken over, files kept aside) prints its messages instead.
 
 #include "platform/commondialog.h"
 #include "platform/prompts.h"
@@ -25,6 +26,17 @@ public:
     bool ShowOpen(platform::CommonDialog&) override { unexpectedPrompt(QStringLiteral("open dialog")); }
     bool ShowSave(platform::CommonDialog&) override { unexpectedPrompt(QStringLiteral("save dialog")); }
     bool ShowColor(platform::CommonDialog&) override { unexpectedPrompt(QStringLiteral("colour dialog")); }
+};
+
+// Messages are printed on stdout and answered OK; anything else is still unexpected.
+class PrintedPrompts : public NoPrompts {
+public:
+    platform::Answer MsgBox(const QString& text, int, const QString&) override
+    {
+        std::printf("%s\n", text.toLocal8Bit().constData());
+        std::fflush(stdout);
+        return platform::Answer::OK;
+    }
 };
 
 } // namespace testsupport

@@ -70,16 +70,7 @@
 
 namespace {
 
-// Messages are printed and answered OK: the writes under a lock that was taken over tell so.
-class PrintedPrompts : public testsupport::NoPrompts {
-public:
-    platform::Answer MsgBox(const QString& text, int, const QString&) override
-    {
-        std::printf("%s\n", text.toLocal8Bit().constData());
-        std::fflush(stdout);
-        return platform::Answer::OK;
-    }
-};
+using testsupport::PrintedPrompts;
 
 void stopHere()
 {

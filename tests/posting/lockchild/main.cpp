@@ -39,17 +39,7 @@
 namespace {
 
 using Step = datafiles::PostingLock::BreakStep;
-
-// Messages are printed and answered OK.
-class PrintedPrompts : public testsupport::NoPrompts {
-public:
-    platform::Answer MsgBox(const QString& text, int, const QString&) override
-    {
-        std::printf("%s\n", text.toLocal8Bit().constData());
-        std::fflush(stdout);
-        return platform::Answer::OK;
-    }
-};
+using testsupport::PrintedPrompts;
 
 // Stops the process the first time the step is reached.
 bool stopAt(const QString& moment)
