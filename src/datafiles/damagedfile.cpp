@@ -136,9 +136,8 @@ public:
     {
         if (!m_share)
             return QFileInfo::exists(copy) || QFileInfo(copy).isSymLink() ? 0 : ENOENT;
-        const QString name = m_share->relativeName(copy);
         struct stat info {};
-        return name.isEmpty() ? EXDEV : m_share->status(name, info);
+        return m_share->status(m_share->relativeName(copy), info);
     }
     bool holds(const QString& copy, const QByteArray& bytes) const
     {
@@ -151,8 +150,7 @@ public:
     {
         if (!m_share)
             return platform::writeFileAtomically(copy, bytes);
-        const QString name = m_share->relativeName(copy);
-        const int error = name.isEmpty() ? EXDEV : m_share->writeWhole(name, bytes);
+        const int error = m_share->writeWhole(m_share->relativeName(copy), bytes);
         if (error == 0)
             return {true, QString()};
         return {false, platform::ConfinedFolder::failure(copy, QStringLiteral("written"), error)};

@@ -73,8 +73,7 @@ DataFileWrite writeDataFile(const platform::ConfinedFolder& folder, const QStrin
 {
     if (installedWriter())
         return installedWriter()(path, bytes);
-    const QString name = folder.relativeName(path);
-    return confinedWrite(path, name.isEmpty() ? EXDEV : folder.writeWhole(name, bytes));
+    return confinedWrite(path, folder.writeWhole(folder.relativeName(path), bytes));
 }
 
 DataFileWrite writeDataFileFenced(const platform::ConfinedFolder& folder, const QString& path, const QByteArray& bytes,
@@ -85,11 +84,8 @@ DataFileWrite writeDataFileFenced(const platform::ConfinedFolder& folder, const 
         lockLost = !lastCheck();
         return lockLost ? DataFileWrite{} : installedWriter()(path, bytes);
     }
-    const QString name = folder.relativeName(path);
-    if (name.isEmpty())
-        return confinedWrite(path, EXDEV);
     bool checked = false;
-    const int error = folder.writeFenced(name, bytes, [&] {
+    const int error = folder.writeFenced(folder.relativeName(path), bytes, [&] {
         if (!lastCheck()) {
             lockLost = true;
             return ECANCELED;

@@ -4,7 +4,6 @@
 #include "platform/confinedfolder.h"
 
 #include <QDir>
-#include <cerrno>
 
 namespace datafiles {
 
@@ -30,8 +29,7 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
     const QString share = PostingLock::shareOf(shared);
     QDir().mkpath(share);
     const platform::ConfinedFolder folder(share);
-    const QString relative = folder.relativeName(shared);
-    const int made = relative.isEmpty() ? EXDEV : folder.makeFolders(relative);
+    const int made = folder.makeFolders(folder.relativeName(shared));
     if (made != 0)
         return {false, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), made)};
     PostingLock lock(shared);
