@@ -79,8 +79,7 @@ QString shownCharacter(char32_t c, const QString& name, qsizetype i, qsizetype u
 QString shownName(const QString& pathOrName)
 {
     // The start as shown, read only as far as tells whether the whole fits; `startCut` is the
-    // length of the start a shortened name keeps, and `startEnd` where that start ends in the
-    // name.
+    // length of the start a shortened name keeps.
     QString shown;
     qsizetype startCut = 0;
     qsizetype i = 0;
