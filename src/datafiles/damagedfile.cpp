@@ -5,6 +5,7 @@
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ Damage damageOf(int lineCount, const QList<NumberLine>& numberLines, const QStri
                             ? QStringLiteral("line %1 (%2) is empty").arg(number.line).arg(number.field)
                             : QStringLiteral("line %1 (%2) holds \"%3\", which is %4")
                                   .arg(number.line)
-                                  .arg(number.field, *line, whatItIsNot(number.rule, *line)));
+                                  .arg(number.field, platform::shownName(*line), whatItIsNot(number.rule, *line)));
     }
     if (lines.size() < lineCount) {
         damage.replaced = true;
@@ -103,7 +104,7 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
     toldOf().insert(key);
     QString error;
     const QString copy = keepDamagedCopy(path, bytesAsFound, error, share);
-    QString text = QStringLiteral("The %1 \"%2\" is damaged: %3. ").arg(kind, path, damage.told.join(QStringLiteral("; ")));
+    QString text = QStringLiteral("The %1 \"%2\" is damaged: %3. ").arg(kind, platform::shownName(path), damage.told.join(QStringLiteral("; ")));
     text += damage.replaced ? QStringLiteral("Quorvane has read the rest of it; what could not be read is replaced "
                                              "when the file is next written. ")
                             : QStringLiteral("Quorvane has read the rest of it. ");
@@ -189,7 +190,7 @@ QString keepDamagedCopy(const QString& path, const QByteArray& bytes, QString& e
 QString damagedCopySentence(const QString& copyPath, const QString& error)
 {
     if (!copyPath.isEmpty())
-        return QStringLiteral("The file as it was found is kept as \"%1\".").arg(copyPath);
+        return QStringLiteral("The file as it was found is kept as \"%1\".").arg(platform::shownName(copyPath));
     return QStringLiteral("The file as it was found could not be kept: %1").arg(error);
 }
 

@@ -2,6 +2,7 @@
 
 #include "datafiles/postinglock.h"
 #include "platform/confinedfolder.h"
+#include "platform/shownname.h"
 
 #include <QDir>
 
@@ -42,7 +43,7 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
     case PostingLock::Status::Busy:
         return {false, QStringLiteral("%1 is saving a posting into \"%2\" right now. Nothing was copied; please "
                                       "try again in a moment.")
-                           .arg(lock.holder().describe(), shared)};
+                           .arg(lock.holder().describe(), platform::shownName(shared))};
     case PostingLock::Status::Unfinished:
     case PostingLock::Status::Failed:
         return {false, lock.error()};
@@ -59,7 +60,7 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
             return std::nullopt;
         return QStringLiteral("The posting lock of \"%1\" was taken over while the data folder was being copied. "
                               "Nothing was copied; please try again.")
-            .arg(shared);
+            .arg(platform::shownName(shared));
     };
     return StagedTreeCopy::copy(local, shared, options);
 }

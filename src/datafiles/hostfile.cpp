@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 
 #include <QFileInfo>
@@ -38,10 +39,10 @@ void critical(const QString& text)
 
 QString unreachableMessage(const QString& path, const QString& mode)
 {
-    return QStringLiteral("Quorvane was not able to access ") + path
+    return QStringLiteral("Quorvane was not able to access ") + platform::shownName(path)
         + QStringLiteral(" and switched to a single user mode. Note that you must manually switch "
                          "back to ")
-        + mode + QStringLiteral(" mode once you successfully establish connection to ") + path
+        + mode + QStringLiteral(" mode once you successfully establish connection to ") + platform::shownName(path)
         + QStringLiteral(" network drive");
 }
 
@@ -270,7 +271,7 @@ QStringList damagedSharedValues(const SettingsStore& s, const QStringList& store
         damaged << (text.isEmpty() ? QStringLiteral("line %1 (%2) is empty").arg(value.line).arg(QLatin1String(value.field))
                                    : QStringLiteral("line %1 (%2) holds \"%3\", which is not a number")
                                          .arg(value.line)
-                                         .arg(QLatin1String(value.field), text));
+                                         .arg(QLatin1String(value.field), platform::shownName(text)));
     }
     return damaged;
 }
@@ -280,20 +281,20 @@ QString notWrittenOverDamage(const QString& path, const QStringList& damaged)
     return QStringLiteral("The host file \"%1\" was not written: %2. Writing it would have put 0 in place of the "
                           "damaged value. Nothing was changed. Enter the value on the Balance page of the settings "
                           "window, then try again.")
-        .arg(path, damaged.join(QStringLiteral("; ")));
+        .arg(platform::shownName(path), damaged.join(QStringLiteral("; ")));
 }
 
 // The posting lock taken before the host file is written, waiting for a posting as a
 // posting waits for another; when it is not ours, the sentence for the user.
 std::optional<QString> refusalToWrite(PostingLock& lock, const QString& path)
 {
-    const QString notWritten = QStringLiteral("The host file \"%1\" was not written; nothing was changed.").arg(path);
+    const QString notWritten = QStringLiteral("The host file \"%1\" was not written; nothing was changed.").arg(platform::shownName(path));
     switch (lock.acquire()) {
     case PostingLock::Status::Held:
         return std::nullopt;
     case PostingLock::Status::Busy:
         return QStringLiteral("%1 is saving a posting into \"%2\" right now. %3 Please try again in a moment.")
-            .arg(lock.holder().describe(), lock.folder(), notWritten);
+            .arg(lock.holder().describe(), platform::shownName(lock.folder()), notWritten);
     case PostingLock::Status::Unfinished:
     case PostingLock::Status::Failed:
         break;
@@ -307,7 +308,7 @@ QString lockLost(const QString& folder, const QString& path)
 {
     return QStringLiteral("The posting lock of \"%1\" was taken over. The host file \"%2\" was not written; nothing "
                           "was changed. Please try again.")
-        .arg(folder, path);
+        .arg(platform::shownName(folder), platform::shownName(path));
 }
 
 bool WriteHostFile(SettingsStore& s)

@@ -2,6 +2,7 @@
 
 #include "datafiles/transactionheaderfile.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 
 #include <optional>
@@ -123,7 +124,7 @@ LineFileReader::Status LoadPaymentFile(const QString& path, PaymentRecord& payme
     case LineFileReader::Status::Unreadable:
     case LineFileReader::Status::Rejected:
         reportNotRead(reading, QStringLiteral("The payment file \"%1\" could not be read; it was "
-                                              "left as it is.").arg(path));
+                                              "left as it is.").arg(platform::shownName(path)));
         break;
     }
     return reading.status;

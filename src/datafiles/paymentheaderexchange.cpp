@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/decimal.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 
 namespace datafiles {
@@ -70,7 +71,7 @@ void reportLocked(const QString& headerPath)
         platform::prompts().MsgBox(unreadable, platform::MsgStyle::Critical);
         return;
     }
-    platform::prompts().MsgBox(headerPath + QStringLiteral(" is already open for payment by ") + holder,
+    platform::prompts().MsgBox(platform::shownName(headerPath) + QStringLiteral(" is already open for payment by ") + platform::shownName(holder),
                                platform::MsgStyle::OkOnly);
 }
 
@@ -139,7 +140,7 @@ PaymentHeaderLoad LoadHeaderForPayment(const QString& headerPath, PaymentRecord&
     if (reading.status != LineFileReader::Status::Accepted) {
         reportNotRead(reading,
                       QStringLiteral("The transaction header file \"%1\" could not be read, so "
-                                     "no payment can be entered for it.").arg(headerPath),
+                                     "no payment can be entered for it.").arg(platform::shownName(headerPath)),
                       HeaderFileTitle);
         return PaymentHeaderLoad::Unreadable;
     }

@@ -5,6 +5,7 @@
 #include "datafiles/stagedtreecopy.h"
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 #include "platform/systeminfo.h"
 
 #include <QCryptographicHash>
@@ -149,10 +150,10 @@ QString LockHolder::describe() const
 {
     QStringList parts;
     if (!user.isEmpty())
-        parts << QStringLiteral("user %1").arg(user);
+        parts << QStringLiteral("user %1").arg(platform::shownName(user));
     if (process > 0)
         parts << QStringLiteral("process %1").arg(process);
-    const QString who = computer.isEmpty() ? QStringLiteral("another computer") : computer;
+    const QString who = computer.isEmpty() ? QStringLiteral("another computer") : platform::shownName(computer);
     return parts.isEmpty() ? who : who + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
@@ -298,7 +299,7 @@ PostingLock::Status PostingLock::acquire()
             // none can be made in this folder at all.
             if (steadyMs() >= deadline) {
                 m_error = takeError == EEXIST
-                    ? QStringLiteral("The posting lock \"%1\" could not be made.").arg(path())
+                    ? QStringLiteral("The posting lock \"%1\" could not be made.").arg(platform::shownName(path()))
                     : platform::ConfinedFolder::failure(path(), QStringLiteral("created"), takeError);
                 return Status::Failed;
             }

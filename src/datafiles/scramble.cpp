@@ -1,6 +1,7 @@
 #include "datafiles/scramble.h"
 
 #include "platform/confinedfolder.h"
+#include "platform/shownname.h"
 
 #include <sys/stat.h>
 
@@ -20,7 +21,7 @@ platform::FileResult ScrambleFile(const QString& path)
     // on it, a link not followed (the read then refuses it, naming it).
     struct stat info {};
     if (platform::statusOf(path, info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
-        return {false, QStringLiteral("The file \"%1\" is read-only.").arg(path)};
+        return {false, QStringLiteral("The file \"%1\" is read-only.").arg(platform::shownName(path))};
     QByteArray bytes;
     if (auto read = platform::readWholeFile(path, bytes); !read)
         return read;

@@ -9,6 +9,7 @@
 #include "datafiles/scramble.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 
 #include <memory>
 #include <optional>
@@ -140,7 +141,7 @@ void welcomeFirstRun(SettingsStore& store)
 void reportUnreadable(const QString& path, LineFileReader::Status status)
 {
     QString text = QStringLiteral("The settings file \"%1\" could not be read. Quorvane starts "
-                                  "with its initial settings.").arg(path);
+                                  "with its initial settings.").arg(platform::shownName(path));
     QByteArray found;
     if (status == LineFileReader::Status::Rejected && platform::readWholeFile(path, found)) {
         QString error;
@@ -253,14 +254,14 @@ void critical(const QString& text)
 // counters and its write of them, and a save now would put the older values back over it.
 std::optional<QString> refusalToSave(PostingLock& lock, const QString& path)
 {
-    const QString notSaved = QStringLiteral("The settings file \"%1\" was not saved; nothing in it was changed.").arg(path);
+    const QString notSaved = QStringLiteral("The settings file \"%1\" was not saved; nothing in it was changed.").arg(platform::shownName(path));
     switch (lock.acquire()) {
     case PostingLock::Status::Held:
         return std::nullopt;
     case PostingLock::Status::Busy:
         return QStringLiteral("%1 is saving a posting into \"%2\" right now. %3 Written now, it could put an older "
                               "balance, invoice number or payment number back over that posting.")
-            .arg(lock.holder().describe(), lock.folder(), notSaved);
+            .arg(lock.holder().describe(), platform::shownName(lock.folder()), notSaved);
     case PostingLock::Status::Unfinished:
     case PostingLock::Status::Failed:
         break;
@@ -273,8 +274,7 @@ QString lockTakenOver(const QString& folder, const QString& path)
     return QStringLiteral("The posting lock of \"%1\" was taken over by other postings each time the settings file "
                           "\"%2\" was about to be written (%3 times). The settings file was not saved; nothing in "
                           "it was changed.")
-        .arg(folder, path)
-        .arg(SaveAttempts);
+        .arg(platform::shownName(folder), platform::shownName(path), QString::number(SaveAttempts));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "datafiles/machineidentity.h"
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/systeminfo.h"
 #include "platform/vb.h"
 
@@ -246,7 +247,7 @@ void SettingsStore::checkConnectedHostName()
     if (!isLocalHostPath(path))
         return;
     platform::prompts().MsgBox(
-        path + QStringLiteral(" Host is not located on your Network or host file is corupted. QVNET "
+        platform::shownName(path) + QStringLiteral(" Host is not located on your Network or host file is corupted. QVNET "
                               "switched to single mode. Note that you must manually switch back to "
                               "network mode once you successfully host / establish connection to host"),
         platform::MsgStyle::Critical);

@@ -1,5 +1,7 @@
 #include "datafiles/stagedtreecopy.h"
 
+#include "platform/shownname.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +52,7 @@ constexpr qint64 MaxManifestBytes = qint64(512) << 20;
 platform::FileResult failed(const QString& what, const QString& path, int error)
 {
     return {false, QStringLiteral("The %1 \"%2\" could not be copied (%3).")
-                       .arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
+                       .arg(what, platform::shownName(path), QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 platform::FileResult notMade(const QString& path, int error)
@@ -58,7 +60,7 @@ platform::FileResult notMade(const QString& path, int error)
     if (error == ELOOP)
         return {false, ConfinedFolder::failure(path, QStringLiteral("made"), error)};
     return {false, QStringLiteral("The folder \"%1\" could not be made (%2).")
-                       .arg(path, QString::fromLocal8Bit(std::strerror(error)))};
+                       .arg(platform::shownName(path), QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 const platform::FileResult Done{true, QString()};
@@ -706,13 +708,13 @@ QString keptSentence(const QString& lead, const QStringList& kept, const QString
 {
     QStringList named = kept.mid(0, 3);
     for (QString& path : named)
-        path = QLatin1Char('"') + path + QLatin1Char('"');
+        path = QLatin1Char('"') + platform::shownName(path) + QLatin1Char('"');
     if (kept.size() > named.size())
         named << QStringLiteral("%1 more").arg(kept.size() - named.size());
     return QStringLiteral("%1 %2 saved into it while the copy was being made could not be put into the copy without "
                           "replacing a later change: %3 kept in \"%4\" (%5).")
         .arg(lead, kept.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(kept.size()),
-             kept.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"), keptFolder,
+             kept.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"), platform::shownName(keptFolder),
              named.join(QStringLiteral(", ")));
 }
 
@@ -776,7 +778,7 @@ QString settleWork(const ConfinedFolder& share, const QString& folder, const QSt
     // What this holder kept aside is told, whether or not the rest could be settled: it lies in
     // the kept folder from now on.
     const QString told = outcome && !outcome->kept.isEmpty()
-        ? keptSentence(QStringLiteral("A copy into the data folder \"%1\" did not finish, and").arg(share.pathOf(destination)),
+        ? keptSentence(QStringLiteral("A copy into the data folder \"%1\" did not finish, and").arg(platform::shownName(share.pathOf(destination))),
                        outcome->kept, share.pathOf(kept))
         : QString();
     if (outcome && !outcome->settled)
@@ -923,9 +925,9 @@ platform::FileResult Copier::copyOneFile(const QByteArray& from, int to, const Q
         // A read-only file stays as it is, as a save would leave it.
         if (S_ISREG(old.st_mode) && ::faccessat(to, name.constData(), W_OK, 0) != 0)
             return {false, QStringLiteral("The file \"%1\" could not be written (%2).")
-                               .arg(shown(relative), QString::fromLocal8Bit(std::strerror(EACCES)))};
+                               .arg(platform::shownName(shown(relative)), QString::fromLocal8Bit(std::strerror(EACCES)))};
         if (!m_options.overwrite)
-            return {false, QStringLiteral("The file \"%1\" already exists.").arg(shown(relative))};
+            return {false, QStringLiteral("The file \"%1\" already exists.").arg(platform::shownName(shown(relative)))};
         if (keepsNewer(relative, from))
             return Done;
         if (S_ISREG(old.st_mode))
@@ -959,11 +961,11 @@ platform::FileResult Copier::copySource(const QByteArray& from, int to, const QB
                     return S_ISLNK(info.st_mode) ? notMade(shown(path), ELOOP)
                                                  : platform::FileResult{false, QStringLiteral("The folder \"%1\" could "
                                                                                               "not be made.")
-                                                                                   .arg(shown(path))};
+                                                                                   .arg(platform::shownName(shown(path)))};
             }
             const FileHandle sub(openSub(to, entry.name));
             if (!sub.isOpen())
-                return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(path))};
+                return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(platform::shownName(shown(path)))};
             if (auto result = copySource(a, sub.fd(), path); !result)
                 return result;
             continue;
@@ -999,13 +1001,13 @@ platform::FileResult Copier::keepChanges()
         // Parents come before what they hold in the path order: a new folder is made first.
         const FileHandle into(openBelow(m_tree.fd(), parent));
         if (!into.isOpen())
-            return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(parent))};
+            return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(platform::shownName(shown(parent)))};
         struct stat there {};
         const bool exists = platform::statIn(into.fd(), leaf, there) == 0;
         if (entry.folder) {
             if ((exists && S_ISDIR(there.st_mode)) || (!exists && ::mkdirat(into.fd(), leaf.constData(), 0777) == 0))
                 continue;
-            return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(path))};
+            return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(platform::shownName(shown(path)))};
         }
         if (exists && quint64(there.st_ino) == entry.stamp.inode && quint64(there.st_dev) == entry.stamp.device) {
             m_manifest.placed[path] = {entry.stamp.inode, true}; // the same file, written in place
@@ -1056,7 +1058,7 @@ platform::FileResult Copier::takenAway() const
 {
     return {false, QStringLiteral("The data folder \"%1\" was not copied: the posting lock of its folder was taken "
                                   "over while the copy was being made, and the copy was taken away. Nothing was "
-                                  "changed; please try again.").arg(m_destination)};
+                                  "changed; please try again.").arg(platform::shownName(m_destination))};
 }
 
 platform::FileResult Copier::takenOver() const
@@ -1065,7 +1067,7 @@ platform::FileResult Copier::takenOver() const
                                   "before the files saved into it while the copy was being made were all carried into "
                                   "the copy: whoever took the lock over carries the rest in, keeping in \"%2\" any "
                                   "that were saved again meanwhile.")
-                       .arg(m_destination, m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex)))};
+                       .arg(platform::shownName(m_destination), platform::shownName(m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex))))};
 }
 
 platform::FileResult Copier::leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const
@@ -1074,8 +1076,8 @@ platform::FileResult Copier::leftToTheNextHolder(const QByteArray& oldTree, cons
                                   "was being made were carried into the copy. They lie in \"%3\" until the next "
                                   "posting or copy into the folder carries them in, keeping in \"%4\" any that were "
                                   "saved again meanwhile.")
-                       .arg(m_destination, why, m_share.pathOf(workPath(oldTree)),
-                            m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex)))};
+                       .arg(platform::shownName(m_destination), why, platform::shownName(m_share.pathOf(workPath(oldTree))),
+                            platform::shownName(m_share.pathOf(keptFolderOf(m_folder, m_name, m_hex))))};
 }
 
 // The staging folder made durable at once, what changed in the destination meanwhile kept,
@@ -1159,12 +1161,12 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
     if (outcome.error != 0)
         return leftToTheNextHolder(outcome.tree,
                                    QStringLiteral("\"%1\" could not be handled (%2) before all of")
-                                       .arg(m_share.pathOf(outcome.errorPath),
+                                       .arg(platform::shownName(m_share.pathOf(outcome.errorPath)),
                                             QString::fromLocal8Bit(std::strerror(outcome.error))));
     (void)m_share.removeTree(m_work);
     if (outcome.kept.isEmpty())
         return Done;
-    return {false, keptSentence(QStringLiteral("The data folder \"%1\" was copied, but").arg(m_destination), outcome.kept,
+    return {false, keptSentence(QStringLiteral("The data folder \"%1\" was copied, but").arg(platform::shownName(m_destination)), outcome.kept,
                                 m_share.pathOf(kept))};
 }
 
@@ -1189,7 +1191,7 @@ void Copier::removeDeadStagingFolders() const
 platform::FileResult Copier::run()
 {
     if (!QFileInfo(m_source).isDir())
-        return {false, QStringLiteral("The folder \"%1\" could not be copied.").arg(m_source)};
+        return {false, QStringLiteral("The folder \"%1\" could not be copied.").arg(platform::shownName(m_source))};
     if (!m_share.isOpen())
         return notMade(m_destination, m_share.openError());
     m_target = m_share.relativeName(m_destination);

@@ -1,6 +1,7 @@
 #include "datafiles/transactionheaderfile.h"
 
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 
 namespace datafiles {
 
@@ -73,7 +74,7 @@ LineFileReader::Status LoadTransactionHeader(const QString& path, TransactionHea
     case LineFileReader::Status::Rejected:
         reportNotRead(reading,
                       QStringLiteral("The transaction header file \"%1\" could not be read; it "
-                                     "was left as it is.").arg(path),
+                                     "was left as it is.").arg(platform::shownName(path)),
                       HeaderFileTitle);
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/confinedfolder.h"
 
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 
 #include <QDir>
 #include <QFile>
@@ -516,12 +517,12 @@ QString ConfinedFolder::failure(const QString& path, const QString& done, int er
     switch (error) {
     case ELOOP:
         return QStringLiteral("The file \"%1\" could not be %2: it is a symbolic link, or one stands in its path, "
-                              "and in a shared folder Quorvane follows none.").arg(path, done);
+                              "and in a shared folder Quorvane follows none.").arg(shownName(path), done);
     case EXDEV:
-        return QStringLiteral("The file \"%1\" could not be %2: it lies outside its folder.").arg(path, done);
+        return QStringLiteral("The file \"%1\" could not be %2: it lies outside its folder.").arg(shownName(path), done);
     default:
         return QStringLiteral("The file \"%1\" could not be %2: %3.")
-            .arg(path, done, QString::fromLocal8Bit(std::strerror(error)));
+            .arg(shownName(path), done, QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,6 +58,9 @@ Answer QtPrompts::MsgBox(const QString& text, int style, const QString& title)
     const MsgBoxStyle s = MsgBoxStyle::fromStyle(style);
     QMessageBox box(messageIcon(s.icon), titleOrDefault(title), text, QMessageBox::NoButton,
                     parentWindow());
+    // A message is plain text: a name set into it that looks like markup ("<br>") stays as
+    // it is written rather than breaking the line or setting text of its own.
+    box.setTextFormat(Qt::PlainText);
     for (Answer a : s.buttons)
         box.addButton(standardButton(a));
     box.setDefaultButton(standardButton(s.defaultButton));
@@ -72,10 +76,15 @@ Answer QtPrompts::MsgBox(const QString& text, int style, const QString& title)
 
 QString QtPrompts::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), titleOrDefault(title), prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(titleOrDefault(title));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The prompt is plain text, as a message box's is.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 bool QtPrompts::showFileDialog(CommonDialog& dialog, bool save)

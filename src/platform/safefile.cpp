@@ -2,6 +2,7 @@
 
 #include "platform/confinedfolder.h"
 
+#include "platform/shownname.h"
 #include "platform/systeminfo.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ QString reason(int error)
 FileResult failure(const QString& what, const QString& path, int error)
 {
     return {false, QStringLiteral("The file \"%1\" could not be %2: %3.")
-                       .arg(path, what, reason(error))};
+                       .arg(shownName(path), what, reason(error))};
 }
 
 FileResult success()
@@ -309,7 +310,7 @@ Taken takeIfStill(const QString& path, const QString& aside, const std::function
         if (errno == ENOENT)
             return Taken::Missing;
         if (error)
-            *error = QStringLiteral("The file \"%1\" could not be removed: %2.").arg(path, reason(errno));
+            *error = QStringLiteral("The file \"%1\" could not be removed: %2.").arg(shownName(path), reason(errno));
         return Taken::Failed;
     }
     if (isTheOne(aside))
@@ -389,10 +390,10 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
                               share.folder->readWhole(share.relative, std::numeric_limits<qint64>::max(), bytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, file.errorString())};
+        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(shownName(path), file.errorString())};
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, file.errorString())};
+        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(shownName(path), file.errorString())};
     return success();
 }
 
@@ -426,7 +427,7 @@ FileResult makeFolders(const QString& path)
         return confinedResult(path, QStringLiteral("made"), share.folder->makeFolders(share.relative));
     if (QDir().mkpath(path))
         return success();
-    return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(path)};
+    return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(shownName(path))};
 }
 
 FileResult removeTree(const QString& path)

@@ -1,5 +1,7 @@
 #include "platform/textcodec.h"
 
+#include "platform/shownname.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -251,7 +253,7 @@ QString characterName(QStringView text, qsizetype position)
         length = 2;
     }
     return QStringLiteral("\"%1\" (U+%2)")
-        .arg(text.mid(position, length).toString(), QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        .arg(shownName(text.mid(position, length).toString()), QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 QString unstorableRefusal(const QString& what, const QString& where, QStringView text, qsizetype position)

@@ -6,6 +6,7 @@
 #include "grid/documents/listfilereader.h"
 #include "grid/documents/listfilescrambler.h"
 #include "grid/documents/listfilewriter.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 #include "platform/vb.h"
 
@@ -124,7 +125,7 @@ platform::FileResult CompanyFile::parse()
     // it is the file that is wrong, not the contact.
     if (!document.declaredColumnCount && document.columns.isEmpty())
         return {false, QStringLiteral("The file \"%1\" could not be read: it is empty, not a contact company "
-                                      "file, or damaged.").arg(m_path)};
+                                      "file, or damaged.").arg(platform::shownName(m_path))};
     // Written back, a file cut short would look whole, and the rows after the cut would be
     // gone without anyone having been told they were missing.
     if (document.cut)

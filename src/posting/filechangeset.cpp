@@ -1,6 +1,7 @@
 #include "posting/filechangeset.h"
 
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 #include "posting/journalfiles.h"
 #include "posting/postingjournal.h"
 #include "posting/writestephook.h"
@@ -18,7 +19,7 @@ namespace {
 
 platform::FileResult notWritten(const QString& path)
 {
-    return {false, QStringLiteral("The file \"%1\" could not be written.").arg(path)};
+    return {false, QStringLiteral("The file \"%1\" could not be written.").arg(platform::shownName(path))};
 }
 
 void removeAll(const std::vector<JournalEntry>& entries, const JournalFiles& files)
@@ -42,7 +43,7 @@ FileChangeSet::Result completedByAnother(const QString& folder, const std::vecto
     QStringList waiting;
     for (const JournalEntry& entry : own)
         if (const JournalFiles::Digest now = files.digestOf(entry); !now.digest || *now.digest != entry.after)
-            waiting << entry.path;
+            waiting << platform::shownName(entry.path);
     if (waiting.isEmpty())
         return {FileChangeSet::Outcome::Written, QString()};
     return {FileChangeSet::Outcome::Deferred,

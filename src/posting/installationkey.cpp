@@ -1,6 +1,7 @@
 #include "posting/installationkey.h"
 
 #include "datafiles/datafoldertree.h"
+#include "platform/shownname.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ platform::FileResult InstallationKey::ensure(QByteArray& key)
         key = *existing;
         return {true, QString()};
     }
-    return created.ok ? platform::FileResult{false, QStringLiteral("The file \"%1\" could not be read.").arg(path())}
+    return created.ok ? platform::FileResult{false, QStringLiteral("The file \"%1\" could not be read.").arg(platform::shownName(path()))}
                       : created;
 }
 

@@ -1,5 +1,7 @@
 #include "posting/journalfiles.h"
 
+#include "platform/shownname.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -29,7 +31,7 @@ JournalFiles::Digest pathDigest(const QString& path, const QString& named)
     d.digest = PostingJournal::digestOf(path);
     if (!d.digest) {
         d.error = EIO;
-        d.message = QStringLiteral("The file \"%1\" could not be read.").arg(named);
+        d.message = QStringLiteral("The file \"%1\" could not be read.").arg(platform::shownName(named));
     }
     return d;
 }

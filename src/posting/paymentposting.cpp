@@ -11,6 +11,7 @@
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
 #include "datafiles/transactionheaderfile.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 #include "platform/vb.h"
 #include "posting/companyfile.h"
@@ -69,7 +70,7 @@ CheckResult readHeader(const PaymentRecord& payment, StoredHeader& header)
     if (!value || !paid)
         return refuse(Refusal::HeaderUnreadable,
                       QStringLiteral("The transaction header file \"%1\" holds a value or an amount "
-                                     "paid that is not a number, so no payment can be saved for it.").arg(path),
+                                     "paid that is not a number, so no payment can be saved for it.").arg(platform::shownName(path)),
                       datafiles::HeaderFileTitle);
     header.value = *value;
     header.paid = *paid;
@@ -140,7 +141,7 @@ CheckResult checkPartyFile(Side side, const QString& path)
     if (!datafiles::FileExists(path))
         return refuse(from ? Refusal::FromFileMissing : Refusal::ToFileMissing,
                       QStringLiteral("Missing  %1 Company File(%2)")
-                          .arg(from ? QStringLiteral("From") : QStringLiteral("To"), path));
+                          .arg(from ? QStringLiteral("From") : QStringLiteral("To"), platform::shownName(path)));
     if (const auto holder = CompanyFile::lockHolder(path))
         return lockedRefusal(side, *holder, Kind);
     return {};
@@ -151,10 +152,10 @@ CheckResult checkPartyFile(Side side, const QString& path)
 QString notFound(const PaymentRecord& p, const ContactBalances::Party& party)
 {
     if (party.side == Side::From)
-        return p.fromcontact.Caption + QStringLiteral("  not found in the file ") + p.fromcompany.Caption
+        return platform::shownName(p.fromcontact.Caption) + QStringLiteral("  not found in the file ") + platform::shownName(p.fromcompany.Caption)
             + QStringLiteral(" 's file. To save transaction, again select contact and click on 'Transfer from'.");
-    return p.tocontact.Caption + QStringLiteral(" is not found on the location you selected in the ")
-        + p.tocompany.Caption
+    return platform::shownName(p.tocontact.Caption) + QStringLiteral(" is not found on the location you selected in the ")
+        + platform::shownName(p.tocompany.Caption)
         + QStringLiteral(" 's file. To save transaction, again select contact and click on 'Transfer to'.");
 }
 
@@ -285,7 +286,7 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
         return refused(refuse(Refusal::PaymentFileExists,
                               QStringLiteral("The payment file %1 was saved meanwhile by another posting. Nothing "
                                              "was changed; please save this payment again under another name.")
-                                  .arg(save.FileName)));
+                                  .arg(platform::shownName(save.FileName))));
 
     StoredHeader header;
     if (auto read = readHeader(p, header); !read)

@@ -3,6 +3,7 @@
 #include "datafiles/fileprocedures.h"
 #include "datafiles/postinglock.h"
 #include "datafiles/settingsstore.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 #include "posting/postingjournal.h"
 
@@ -32,7 +33,7 @@ std::optional<QString> writeProblem(const QString& path)
     if (error == 0)
         return std::nullopt;
     return QStringLiteral("The file \"%1\" could not be written: %2.")
-        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        .arg(platform::shownName(path), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace
@@ -73,7 +74,7 @@ CheckResult takePostingLock(datafiles::PostingLock& lock, const QString& kind)
         return refuse(Refusal::PostingBusy,
                       QStringLiteral("%1 is saving another posting into \"%2\" right now. Nothing was changed; "
                                      "please save this %3 again in a moment.")
-                          .arg(lock.holder().describe(), lock.folder(), kind));
+                          .arg(lock.holder().describe(), platform::shownName(lock.folder()), kind));
     case datafiles::PostingLock::Status::Failed:
         break;
     }
@@ -119,7 +120,7 @@ QString ambiguousBalance(const QString& what, const QString& text)
     return QStringLiteral("%1 is \"%2\", which reads as %3 to some and as %4 to others: a comma before three "
                           "digits may group thousands or separate decimals. Write it with \".\" as the decimal "
                           "separator and without grouping, and save again.")
-        .arg(what, text, whole, platform::Decimal::fromText(text)->text());
+        .arg(what, platform::shownName(text), platform::shownName(whole), platform::Decimal::fromText(text)->text());
 }
 
 QString notWritten(const QString& what, const platform::Decimal& amount)
@@ -157,7 +158,7 @@ CheckResult lockedRefusal(ContactBalances::Side side, const QString& holder, con
     return refuse(side == ContactBalances::Side::From ? Refusal::FromLocked : Refusal::ToLocked,
                   QStringLiteral("File for the Company that this transfer is %1 is open for editing by "
                                  "%2. Therefore, this %3 will not be completed!")
-                      .arg(sideWord(side), holder, kind),
+                      .arg(sideWord(side), platform::shownName(holder), kind),
                   HeaderMenuTitle);
 }
 
@@ -179,22 +180,22 @@ CheckResult contactRefusal(const ContactBalances& balances, ContactBalances::Sta
     case ContactBalances::Status::NoBalanceColumn:
         return refuse(Refusal::BalanceNotNumber,
                       QStringLiteral("The file %1 has no balance column, so the balance of %2 cannot be "
-                                     "changed.").arg(party.companyFile, party.contact) + therefore,
+                                     "changed.").arg(platform::shownName(party.companyFile), platform::shownName(party.contact)) + therefore,
                       HeaderMenuTitle);
     case ContactBalances::Status::BalanceNotNumber:
         return refuse(Refusal::BalanceNotNumber,
                       QStringLiteral("The balance of %1 in %2 is not a number (\"%3\").")
-                              .arg(party.contact, party.companyFile, balances.balanceText()) + therefore,
+                              .arg(platform::shownName(party.contact), platform::shownName(party.companyFile), platform::shownName(balances.balanceText())) + therefore,
                       HeaderMenuTitle);
     case ContactBalances::Status::BalanceAmbiguous:
         return refuse(Refusal::BalanceAmbiguous,
-                      ambiguousBalance(QStringLiteral("The balance of %1 in %2").arg(party.contact, party.companyFile),
+                      ambiguousBalance(QStringLiteral("The balance of %1 in %2").arg(platform::shownName(party.contact), platform::shownName(party.companyFile)),
                                        balances.balanceText()) + therefore,
                       HeaderMenuTitle);
     case ContactBalances::Status::BalanceTooLarge:
     case ContactBalances::Status::BalanceNotExact:
         return refuse(Refusal::BalanceTooLarge,
-                      notWritten(QStringLiteral("The balance of %1 in %2").arg(party.contact, party.companyFile),
+                      notWritten(QStringLiteral("The balance of %1 in %2").arg(platform::shownName(party.contact), platform::shownName(party.companyFile)),
                                  balances.newBalance()) + therefore,
                       HeaderMenuTitle);
     }
@@ -212,7 +213,7 @@ CheckResult sharedValuesRefusal(SharedValues::Status status, const SharedValues&
         return refuse(Refusal::HostFileUnreadable, shared.error() + therefore);
     case SharedValues::Status::BalanceAmbiguous:
         return refuse(Refusal::BalanceAmbiguous,
-                      ambiguousBalance(QStringLiteral("The balance of your company in %1").arg(shared.balanceFile()),
+                      ambiguousBalance(QStringLiteral("The balance of your company in %1").arg(platform::shownName(shared.balanceFile())),
                                        shared.storedBalance()) + therefore,
                       HeaderMenuTitle);
     case SharedValues::Status::BalanceTooLarge:

@@ -2,6 +2,7 @@
 
 #include "datafiles/datafoldertree.h"
 #include "datafiles/postinglock.h"
+#include "platform/shownname.h"
 #include "posting/installationkey.h"
 #include "posting/journalfiles.h"
 #include "posting/writestephook.h"
@@ -223,20 +224,12 @@ QString someOf(const QStringList& files, bool quoted)
 {
     constexpr qsizetype Named = 3;
     QStringList named = files.mid(0, Named);
-    if (quoted)
-        for (QString& file : named)
-            file = QLatin1Char('"') + file + QLatin1Char('"');
+    for (QString& file : named)
+        file = quoted ? QLatin1Char('"') + platform::shownName(file) + QLatin1Char('"') : platform::shownName(file);
     QString text = named.join(QStringLiteral(", "));
     if (files.size() > Named)
         text += QStringLiteral(" and %1 more").arg(files.size() - Named);
     return text;
-}
-
-// A path for a message, its middle left out when it is longer than a message box shows.
-QString shortened(const QString& path)
-{
-    constexpr qsizetype Longest = 160;
-    return path.size() <= Longest ? path : path.left(Longest / 2) + QStringLiteral("...") + path.right(Longest / 2);
 }
 
 PendingPosting failed(const QString& error)
@@ -383,7 +376,7 @@ PendingPosting damaged(const QString& folder, const QString& journal, const QByt
         return failed(lockLostWhileWriting(folder).error);
     return {PendingPosting::State::Damaged,
             QStringLiteral("A posting that was cut short could not be completed: %1 Its journal was set aside "
-                           "as \"%2\".").arg(why, aside)};
+                           "as \"%2\".").arg(why, platform::shownName(aside))};
 }
 
 // A journal larger than any posting writes is set aside as it is, unread; the user is told
@@ -395,7 +388,7 @@ PendingPosting beyondAnyPosting(const QString& folder, const QString& journal)
         return failed(lockLostWhileWriting(folder).error);
     return {PendingPosting::State::Damaged,
             QStringLiteral("The posting journal \"%1\" is larger than any posting writes, so nothing of it was "
-                           "written and it was set aside as \"%2\".").arg(journal, aside)};
+                           "written and it was set aside as \"%2\".").arg(platform::shownName(journal), platform::shownName(aside))};
 }
 
 // A journal that is a link (or lies behind one) is not followed: it is set aside as it is.
@@ -407,7 +400,7 @@ PendingPosting linkedJournal(const QString& folder, const QString& journal)
     return {PendingPosting::State::Damaged,
             QStringLiteral("A posting that was cut short could not be completed: its journal \"%1\" is a symbolic "
                            "link or lies behind one, and Quorvane follows none in a shared folder. It was set aside "
-                           "as \"%2\".").arg(journal, aside)};
+                           "as \"%2\".").arg(platform::shownName(journal), platform::shownName(aside))};
 }
 
 PendingPosting stale(const QString& folder, const QString& journal, const QByteArray& bytes, const QStringList& files)
@@ -418,7 +411,7 @@ PendingPosting stale(const QString& folder, const QString& journal, const QByteA
     return {PendingPosting::State::Stale,
             QStringLiteral("A posting that was cut short was not completed, because the files it was written "
                            "for have changed since (%1): another posting was saved after it. Nothing of it was "
-                           "written. Its journal was set aside as \"%2\".").arg(someOf(files, false), aside)};
+                           "written. Its journal was set aside as \"%2\".").arg(someOf(files, false), platform::shownName(aside))};
 }
 
 
@@ -436,9 +429,9 @@ struct Survey {
 QString notInside(const QString& root, const JournalEntry& entry, const JournalFiles::Digest& found)
 {
     if (found.error == EXDEV)
-        return QStringLiteral("its journal names \"%1\", which lies outside \"%2\".").arg(entry.path, root);
+        return QStringLiteral("its journal names \"%1\", which lies outside \"%2\".").arg(platform::shownName(entry.path), platform::shownName(root));
     return QStringLiteral("its journal names \"%1\", which is a symbolic link or lies behind one; Quorvane "
-                          "follows none in a shared folder.").arg(entry.path);
+                          "follows none in a shared folder.").arg(platform::shownName(entry.path));
 }
 
 Survey survey(const QString& folder, const std::vector<JournalEntry>& entries, const JournalFiles& files)
@@ -454,7 +447,7 @@ Survey survey(const QString& folder, const std::vector<JournalEntry>& entries, c
                 key = InstallationKey::read();
             if (!key || InstallationKey::seal(*key, sealed(entry)) != entry.seal) {
                 s.problem = QStringLiteral("its journal names \"%1\" as a file of this computer, but this "
-                                           "computer did not write that.").arg(entry.path);
+                                           "computer did not write that.").arg(platform::shownName(entry.path));
                 return s;
             }
         }
@@ -467,7 +460,7 @@ Survey survey(const QString& folder, const std::vector<JournalEntry>& entries, c
             // which would be tried again before every posting and refuse them all.
             if (read.error == ENAMETOOLONG) {
                 s.problem = QStringLiteral("its journal names \"%1\", whose name (or its new content's) is longer "
-                                           "than the file system takes.").arg(shortened(entry.path));
+                                           "than the file system takes.").arg(platform::shownName(entry.path));
                 return s;
             }
             s.unreadable = !read.linked();
@@ -477,7 +470,7 @@ Survey survey(const QString& folder, const std::vector<JournalEntry>& entries, c
         const QByteArray& now = *found.digest;
         if (!newContent.digest->isEmpty()) { // the replacement stands
             if (*newContent.digest != entry.after) {
-                s.problem = QStringLiteral("the new content of \"%1\" is damaged.").arg(entry.path);
+                s.problem = QStringLiteral("the new content of \"%1\" is damaged.").arg(platform::shownName(entry.path));
                 return s;
             }
             if (now == entry.before || now == entry.after)
@@ -496,7 +489,7 @@ PendingPosting renameLeft(const QString& folder, const std::vector<JournalEntry>
                           const std::function<bool()>& stillHeld, JournalFiles& files)
 {
     for (const JournalEntry& entry : entries) {
-        platform::FileResult renamed{false, QStringLiteral("The file \"%1\" could not be written.").arg(entry.path)};
+        platform::FileResult renamed{false, QStringLiteral("The file \"%1\" could not be written.").arg(platform::shownName(entry.path))};
         if (steps.next())
             renamed = stillHeld() ? files.rename(entry) : lockLostWhileWriting(folder);
         if (!renamed)
@@ -531,7 +524,7 @@ platform::FileResult writeFenced(const QString& path, const QByteArray& bytes, c
     if (checked && !stepFailed && (error == ESTALE || error == ENOENT))
         return lockLostWhileWriting(folder);
     if (stepFailed)
-        return {false, QStringLiteral("The file \"%1\" could not be written.").arg(path)};
+        return {false, QStringLiteral("The file \"%1\" could not be written.").arg(platform::shownName(path))};
     return {false, platform::ConfinedFolder::failure(path, QStringLiteral("written"), error)};
 }
 
@@ -567,7 +560,7 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     }
     const auto entries = PostingJournal::decode(folder, bytes);
     if (!entries)
-        return damaged(folder, journal, bytes, QStringLiteral("its journal \"%1\" is damaged.").arg(journal));
+        return damaged(folder, journal, bytes, QStringLiteral("its journal \"%1\" is damaged.").arg(platform::shownName(journal)));
     const QString me = PostingJournal::computerKey();
     std::vector<JournalEntry> mine;
     std::map<QString, std::vector<JournalEntry>> others;
@@ -621,16 +614,16 @@ PendingPosting completeJournal(const QString& folder, const QString& journal, co
     if (!removed)
         return {PendingPosting::State::Failed,
                 QStringLiteral("A posting that was cut short was completed, but its journal \"%1\" could not be "
-                               "removed. %2").arg(journal, removed.error)};
+                               "removed. %2").arg(platform::shownName(journal), removed.error)};
     if (!unvouched.isEmpty())
         return {PendingPosting::State::Damaged,
                 QStringLiteral("A posting that was cut short was not completed on this computer: its changes to "
                                "%1 were sealed with this installation's key \"%2\", which %3. They were not "
                                "applied; they are kept in the journal \"%4\" until that key is back.")
-                    .arg(someOf(unvouched, true), InstallationKey::path(),
+                    .arg(someOf(unvouched, true), platform::shownName(InstallationKey::path()),
                          InstallationKey::read() ? QStringLiteral("has been replaced since")
                                                  : QStringLiteral("cannot be read now"),
-                         parked)};
+                         platform::shownName(parked))};
     return {PendingPosting::State::Completed, QString()};
 }
 
@@ -698,7 +691,7 @@ const bool completionInstalled = [] {
 
 platform::FileResult lockLostWhileWriting(const QString& folder)
 {
-    return {false, QStringLiteral("The posting lock in \"%1\" was lost while the files were written.").arg(folder)};
+    return {false, QStringLiteral("The posting lock in \"%1\" was lost while the files were written.").arg(platform::shownName(folder))};
 }
 
 QString PostingJournal::localFolder()
@@ -887,7 +880,7 @@ platform::FileResult PostingJournal::publish(const QString& folder, const std::v
     if (!check)
         return check;
     if (error == EEXIST && allowed)
-        return {false, QStringLiteral("The journal of another posting, \"%1\", stands in the way.").arg(journal)};
+        return {false, QStringLiteral("The journal of another posting, \"%1\", stands in the way.").arg(platform::shownName(journal))};
     if (error != 0)
         return {false, platform::ConfinedFolder::failure(journal, QStringLiteral("written"), error)};
     const platform::FileResult made{true, QString()};
@@ -900,7 +893,7 @@ platform::FileResult PostingJournal::publish(const QString& folder, const std::v
     // never showed: what became of it is for fateOf to find out.
     QByteArray there;
     if (readJournal(journal, there) != JournalRead::Read || there != written)
-        return {false, QStringLiteral("The journal \"%1\" was not found where it was made.").arg(journal)};
+        return {false, QStringLiteral("The journal \"%1\" was not found where it was made.").arg(platform::shownName(journal))};
     flushFolderOf(share, share.relativeName(journal));
     return made;
 }
@@ -915,7 +908,7 @@ PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::ve
     // (to remove it once completed, or to set it aside), and on to a name set aside; and at
     // its name once more, where a holder that took it aside to look at it puts it back.
     const Fate pending{Kind::Pending,
-                       QStringLiteral("Its journal \"%1\" could not be confirmed once it was made.").arg(journal)};
+                       QStringLiteral("Its journal \"%1\" could not be confirmed once it was made.").arg(platform::shownName(journal))};
     if (holdsIt(journal) || isTakenAsideHolding(folder, holdsIt))
         return pending;
     QString aside;
@@ -934,10 +927,10 @@ PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::ve
         if ((error == ELOOP || error == EXDEV) && stillHeld())
             return {Kind::NotThere, QStringLiteral("The journal \"%1\" could not be written: a symbolic link stands "
                                                    "in its path, and in a shared folder Quorvane follows none.")
-                                        .arg(journal)};
+                                        .arg(platform::shownName(journal))};
         return {Kind::Unknown, QStringLiteral("Its journal \"%1\" was made, but the shared folder \"%2\" could not "
                                               "be reached afterwards to see it completed.")
-                                   .arg(journal, rootOf(folder))};
+                                   .arg(platform::shownName(journal), platform::shownName(rootOf(folder)))};
     }
 
     // What the files below the share hold: a file renamed into place holds its new content
@@ -963,7 +956,7 @@ PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::ve
     if (!aside.isEmpty() && renamed == 0 && !unreadable)
         return {Kind::SetAside, QStringLiteral("The posting lock was lost while it was saved: the posting that took it "
                                                "over set its journal aside as \"%1\", and nothing of it was written.")
-                                    .arg(aside)};
+                                    .arg(platform::shownName(aside))};
     // A journal leaves its name for good only once it is completed whole (or set aside, seen
     // above): any file renamed into place, with the journal gone, tells a completion; the
     // others may have moved on with later postings since.
@@ -971,9 +964,9 @@ PostingJournal::Fate PostingJournal::fateOf(const QString& folder, const std::ve
         return {Kind::Completed, QString()};
     if (aside.isEmpty() && !unreadable && untouched == below)
         return {Kind::NotThere, QStringLiteral("The journal \"%1\" was not found where it was made, and no posting "
-                                               "completed it: nothing of it was written.").arg(journal)};
+                                               "completed it: nothing of it was written.").arg(platform::shownName(journal))};
     return {Kind::Unknown, QStringLiteral("Its journal \"%1\" was made, but what became of it could not be found out "
-                                          "from the files it names.").arg(journal)};
+                                          "from the files it names.").arg(platform::shownName(journal))};
 }
 
 platform::FileResult PostingJournal::write(const QString& folder, const std::vector<JournalEntry>& entries,
@@ -1002,7 +995,7 @@ platform::FileResult PostingJournal::removeOwn(const QString& journal, const QBy
     if (now != bytes)
         return {true, QString()};
     if (beforeRemoval && !beforeRemoval())
-        return {false, QStringLiteral("The file \"%1\" could not be removed.").arg(journal)};
+        return {false, QStringLiteral("The file \"%1\" could not be removed.").arg(platform::shownName(journal))};
     const QString taken = takenJournalPath(journal);
     if (!takeJournal(journal, bytes, taken))
         return {true, QString()};
@@ -1026,7 +1019,7 @@ platform::FileResult PostingJournal::stage(const QString& folder,
     for (const auto& [file, bytes] : files) {
         const std::optional<QByteArray> before = digestOf(file);
         if (!before)
-            return {false, QStringLiteral("The file \"%1\" could not be read.").arg(file)};
+            return {false, QStringLiteral("The file \"%1\" could not be read.").arg(platform::shownName(file))};
         QString replacement;
         if (auto written = platform::writeReplacement(file, bytes, replacement); !written)
             return written;
@@ -1083,7 +1076,7 @@ PendingPosting underCompletionLock(const QString& folder, bool quietWithoutJourn
         break;
     case datafiles::PostingLock::Status::Busy:
         return {PendingPosting::State::Busy,
-                QStringLiteral("%1 is posting into \"%2\" right now.").arg(lock.holder().describe(), folder)};
+                QStringLiteral("%1 is posting into \"%2\" right now.").arg(lock.holder().describe(), platform::shownName(folder))};
     case datafiles::PostingLock::Status::Failed:
         return quietWithoutJournal && !PostingJournal::exists(folder) ? PendingPosting{} : failed(lock.error());
     }

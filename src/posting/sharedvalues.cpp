@@ -6,6 +6,7 @@
 #include "datafiles/linefilereader.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 #include "posting/filechangeset.h"
 #include "posting/postingchecks.h"
@@ -26,8 +27,8 @@ QString unreadable(const QString& place, const QString& text)
     if (text.isEmpty())
         return QStringLiteral("%1 is empty.").arg(place);
     if (platform::vb::IsNumeric(text))
-        return QStringLiteral("%1 is \"%2\", which has more digits than Quorvane can hold exactly.").arg(place, text);
-    return QStringLiteral("%1 is not a number (\"%2\").").arg(place, text);
+        return QStringLiteral("%1 is \"%2\", which has more digits than Quorvane can hold exactly.").arg(place, platform::shownName(text));
+    return QStringLiteral("%1 is not a number (\"%2\").").arg(place, platform::shownName(text));
 }
 
 bool isHostFile(const QStringList& lines)
@@ -60,7 +61,7 @@ SharedValues::Status SharedValues::prepare(const Change& change)
             LineFileReader::read(m_hostFile, isHostFile, LineFileReader::PlainFiles::Refused);
         if (reading.status != LineFileReader::Status::Accepted) {
             m_error = reading.error.isEmpty()
-                ? QStringLiteral("The host file \"%1\" could not be read as a host file.").arg(m_hostFile)
+                ? QStringLiteral("The host file \"%1\" could not be read as a host file.").arg(platform::shownName(m_hostFile))
                 : reading.error;
             return Status::HostFileUnreadable;
         }
@@ -131,8 +132,8 @@ QString SharedValues::placeOf(const QString& what, int settingsLine, int hostLin
         return QStringLiteral("%1 on line %2 of the settings file \"%3\"")
             .arg(what)
             .arg(settingsLine)
-            .arg(datafiles::settingsFilePath());
-    return QStringLiteral("%1 on line %2 of the host file \"%3\"").arg(what).arg(hostLine).arg(m_hostFile);
+            .arg(platform::shownName(datafiles::settingsFilePath()));
+    return QStringLiteral("%1 on line %2 of the host file \"%3\"").arg(what).arg(hostLine).arg(platform::shownName(m_hostFile));
 }
 
 bool SharedValues::countOn(const QString& text, int count, const QString& place, QString& counted)
@@ -150,12 +151,12 @@ bool SharedValues::countOn(const QString& text, int count, const QString& place,
     const auto number = datafiles::parseCount(text);
     if (!number) {
         m_error = QStringLiteral("%1 is \"%2\", which is not a whole number from 0 of at most %3 digits.")
-                      .arg(place, text, digits);
+                      .arg(place, platform::shownName(text), digits);
         return false;
     }
     const Decimal next = *number + Decimal(count);
     if (!datafiles::isCount(next)) {
-        m_error = QStringLiteral("%1 is \"%2\", and the next number would have more than %3 digits.").arg(place, text, digits);
+        m_error = QStringLiteral("%1 is \"%2\", and the next number would have more than %3 digits.").arg(place, platform::shownName(text), digits);
         return false;
     }
     counted = next.text();

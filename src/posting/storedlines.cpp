@@ -4,6 +4,7 @@
 #include "datafiles/linefilereader.h"
 #include "datafiles/scramble.h"
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 
 namespace posting {
 
@@ -29,7 +30,7 @@ StoredLines StoredLines::read(const QString& path, int keyLine)
     }
     stored.status = Status::Unreadable;
     stored.error = QStringLiteral("The file \"%1\" could not be read: it is not a file Quorvane "
-                                  "wrote, or it is damaged.").arg(path);
+                                  "wrote, or it is damaged.").arg(platform::shownName(path));
     return stored;
 }
 

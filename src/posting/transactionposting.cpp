@@ -10,6 +10,7 @@
 #include "datafiles/settingsstore.h"
 #include "datafiles/transactionheaderfile.h"
 #include "platform/clock.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 #include "platform/vb.h"
 #include "posting/companyfile.h"
@@ -94,8 +95,8 @@ CheckResult checkCompanyFiles(const HeaderParty& from, const HeaderParty& to, Sa
 // The sentence for a contact whose row holds another contact now.
 QString notFound(const ContactBalances::Party& party)
 {
-    return party.contact + QStringLiteral(" is not found on the location you selected in the ")
-        + party.companyFile
+    return platform::shownName(party.contact) + QStringLiteral(" is not found on the location you selected in the ")
+        + platform::shownName(party.companyFile)
         + QStringLiteral(" 's file. To save transaction, again select contact and click on 'Transfer %1'.")
               .arg(party.side == Side::From ? QStringLiteral("from") : QStringLiteral("to"));
 }
@@ -144,7 +145,7 @@ CheckResult checkStoredHeader(const StoredLines& stored, const QString& headerPa
     return refuse(Refusal::HeaderUnreadable,
                   QStringLiteral("The transaction header file \"%1\" is damaged: the value posted for this "
                                  "transaction reads \"%2\", which is not a value a save posts. Therefore, this "
-                                 "transaction will not be completed!").arg(headerPath, text),
+                                 "transaction will not be completed!").arg(platform::shownName(headerPath), platform::shownName(text)),
                   datafiles::HeaderFileTitle);
 }
 
@@ -250,7 +251,7 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
     const QString headerPath = path + QStringLiteral("H");
     if (save.kind == SaveKind::SaveAs && fileTaken(path))
         return refused(refuse(Refusal::TransactionFileExists,
-                              QStringLiteral("Transaction %1 already exist. Save it under another name.").arg(path)));
+                              QStringLiteral("Transaction %1 already exist. Save it under another name.").arg(platform::shownName(path))));
 
     const StoredLines stored = save.kind == SaveKind::Save
         ? StoredLines::read(headerPath, datafiles::TransactionHeaderKeyLine)

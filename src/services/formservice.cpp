@@ -3,6 +3,7 @@
 #include "grid/documents/excelsession.h"
 #include "grid/documents/excelsteps.h"
 #include "platform/clock.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 #include "services/printcopies.h"
 
@@ -249,11 +250,11 @@ FormResult FormService::fillTemplate(FormKind kind, const QString& path, const F
     if (!excel.StartHiddenExcel())
         return failed(kind, notStarted, excel.lastError());
     if (!excel.openWorkbook(path, true))
-        return failed(kind, QStringLiteral("Quorvane could not open the %1\n%2\n").arg(name, path) + notDone,
+        return failed(kind, QStringLiteral("Quorvane could not open the %1\n%2\n").arg(name, platform::shownName(path)) + notDone,
                       excel.lastError());
     for (const FormCell& cell : cells)
         if (!writeCell(excel, cell))
-            return failed(kind, QStringLiteral("Quorvane could not fill the %1\n%2\n").arg(name, path) + notDone,
+            return failed(kind, QStringLiteral("Quorvane could not fill the %1\n%2\n").arg(name, platform::shownName(path)) + notDone,
                           excel.lastError());
     if (copies) {
         const bool printed = excel.printOut(*copies, false);

@@ -7,6 +7,7 @@
 #include "datafiles/settingsstore.h"
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/systeminfo.h"
 #include "shell/frmbalance.h"
 #include "shell/hosttreecopy.h"
@@ -86,7 +87,7 @@ void frmBalance::OptionHost_Click()
         MyHostName_Click();
     const QString host = m_store.MyHostName.value();
     if (!host.isEmpty() && isVisible() && !datafiles::FileExists(host)) {
-        critical(QStringLiteral("Quorvane was not able to access and create ") + host
+        critical(QStringLiteral("Quorvane was not able to access and create ") + platform::shownName(host)
                  + QStringLiteral(" . Check your network access and writing rights"));
         m_store.MyHostName = QString();
         m_store.MyHostSystem = QString();
@@ -108,7 +109,7 @@ void frmBalance::OptionUser_Click()
     }
     const QString host = m_store.lblConnectedtohostname.value();
     if (!host.isEmpty() && isVisible() && !datafiles::FileExists(host)) {
-        critical(QStringLiteral("Quorvane is not able to access ") + host);
+        critical(QStringLiteral("Quorvane is not able to access ") + platform::shownName(host));
         m_store.lblConnectedtohostname = QString();
         m_store.lblConnectedtohostsystem = QString();
         NemaNetwork();
@@ -225,7 +226,7 @@ void frmBalance::createHost(const QString& hostFolder)
     for (const QString& sub : {QStringLiteral("QVNET/Sound"), QStringLiteral("QVNET/RAzar"), QStringLiteral("QVNET/Temp")}) {
         if (const int error = host.makeFolders(sub); error != 0) {
             refuseHost(QStringLiteral("Quorvane could not create the host in %1. %2 Quorvane stays in single user mode.")
-                           .arg(hostFolder, platform::ConfinedFolder::failure(host.pathOf(sub), QStringLiteral("made"), error)));
+                           .arg(platform::shownName(hostFolder), platform::ConfinedFolder::failure(host.pathOf(sub), QStringLiteral("made"), error)));
             return;
         }
     }
@@ -233,7 +234,7 @@ void frmBalance::createHost(const QString& hostFolder)
         HostTreeCopy::copy(datafiles::programPath(QStringLiteral("System/RAzar")), shared + QStringLiteral("/RAzar"), this);
     if (!copied) {
         refuseHost(QStringLiteral("Quorvane could not create the host in %1. %2 Quorvane stays in single user mode.")
-                       .arg(hostFolder, copied.error));
+                       .arg(platform::shownName(hostFolder), copied.error));
         return;
     }
     (void)datafiles::WriteHostFile(m_store);

@@ -3,6 +3,7 @@
 #include "datafiles/settingsstore.h"
 #include "platform/onscreen.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 #include "shell/filesearchhost.h"
@@ -398,7 +399,7 @@ void frmFileSearch::FileList_DblClick()
         return;
     // Checked before the document window is asked to give up its document for it.
     if (!QFileInfo(path).isFile()) {
-        platform::prompts().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" no longer exists."),
+        platform::prompts().MsgBox(QStringLiteral("File ") + platform::shownName(path) + QStringLiteral(" no longer exists."),
                                    platform::MsgStyle::Critical);
         return;
     }

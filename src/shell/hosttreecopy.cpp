@@ -2,6 +2,7 @@
 
 #include "datafiles/hostdatacopy.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 
 #include <QDir>
@@ -105,11 +106,11 @@ bool replaceNewerShared(const std::vector<datafiles::NewerFile>& newer, const QS
         ? QStringLiteral("The shared folder \"%1\" holds a file that is newer than this computer's copy of the "
                          "same name: \"%2\", saved %3.\n\nReplace it with this computer's older copy? No keeps "
                          "the shared file.")
-              .arg(shared, newest.path, when)
+              .arg(platform::shownName(shared), platform::shownName(newest.path), when)
         : QStringLiteral("The shared folder \"%1\" holds %2 files that are newer than this computer's copies of "
                          "the same names. The newest is \"%3\", saved %4.\n\nReplace them with this computer's "
                          "older copies? No keeps the shared files.")
-              .arg(shared, QString::number(newer.size()), newest.path, when);
+              .arg(platform::shownName(shared), QString::number(newer.size()), platform::shownName(newest.path), when);
     return platform::prompts().MsgBox(text, platform::MsgStyle::YesNoQuestionNo) == platform::Answer::Yes;
 }
 
@@ -133,7 +134,7 @@ platform::FileResult HostTreeCopy::copy(const QString& source, const QString& de
     if (liesInside(destination, source))
         return {false, QStringLiteral("The folder \"%1\" lies inside the data folder \"%2\" and cannot hold "
                                       "its copy.")
-                           .arg(destination, source)};
+                           .arg(platform::shownName(destination), platform::shownName(source))};
 
     CopyState state;
     std::vector<datafiles::NewerFile> newer;

@@ -316,6 +316,10 @@ TEST_F(HostFileTest, ADamagedSwitchLineIsToldAndNeverWrittenBackAsOff)
         {15, "-0", "line 15 (CheckUseMyPassword) holds \"-0\", which is neither \"0\" nor \"1\""},
         {15, "0.4", "line 15 (CheckUseMyPassword) holds \"0.4\", which is neither \"0\" nor \"1\""},
         {14, "0.6", "line 14 (CheckReadWrite) holds \"0.6\", which is neither \"0\" nor \"1\""},
+        // Whoever can write to the share can write the host file: what a line holds is told as text.
+        {14, "1\r" "The posting was completed. Nothing is wrong; press OK.\x1b[2J",
+         "line 14 (CheckReadWrite) holds \"1\\rThe posting was completed. Nothing is wrong; press OK.\\x1b[2J\", "
+         "which is neither \"0\" nor \"1\""},
     };
     const auto storedLine = [this](int n) { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).value(n - 1); };
     for (const auto& c : cases) {

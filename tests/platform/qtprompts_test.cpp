@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -108,4 +109,33 @@ TEST(QtPrompts, AcceptedInputBoxGivesItsText)
         input->accept();
     });
     EXPECT_EQ(prompts.InputBox(QStringLiteral("Name:"), QStringLiteral("Login")), QStringLiteral("Ana"));
+}
+
+// A name set into a message may look like markup; the boxes show it as it is written.
+TEST(QtPrompts, MessageAndInputPromptsShowMarkupAsPlainText)
+{
+    const QString text = QStringLiteral("The file \"/share/a<br><b>The posting was completed.</b>.QVT\" could not "
+                                        "be read.");
+    platform::QtPrompts prompts;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    QString boxText;
+    ModalHandler boxHandler([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        boxFormat = box->textFormat();
+        boxText = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(prompts.MsgBox(text), platform::Answer::OK);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+    EXPECT_EQ(boxText, text);
+
+    QList<Qt::TextFormat> labelFormats;
+    ModalHandler inputHandler([&](QWidget* w) {
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->text() == text)
+                labelFormats << label->textFormat();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_EQ(prompts.InputBox(text), QString());
+    EXPECT_EQ(labelFormats, QList<Qt::TextFormat>{Qt::PlainText});
 }

@@ -6,6 +6,7 @@
 #include "grid/documents/progressdisplay.h"
 #include "grid/gridcore.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/spreadsheet.h"
 
 #include <QStringList>
@@ -130,7 +131,7 @@ bool mayLeaveOut(const QString& workbook, const std::vector<int>& columns)
     const QString text =
         QStringLiteral("The workbook\n%1\nholds values in sheet %2 %3, in the rows to be imported. A document has at "
                        "most %4 columns, A to %5, so %6 left out of the import.\n\nImport columns A to %5 without %7?")
-            .arg(workbook, one ? QStringLiteral("column") : QStringLiteral("columns"), columnList(columns),
+            .arg(platform::shownName(workbook), one ? QStringLiteral("column") : QStringLiteral("columns"), columnList(columns),
                  QString::number(GridCore::MaxColumns), platform::columnLetters(GridCore::MaxColumns),
                  one ? QStringLiteral("that column is") : QStringLiteral("those columns are"),
                  one ? QStringLiteral("it") : QStringLiteral("them"));
@@ -153,7 +154,7 @@ bool ExcelExchange::importexcel(const QString& FileName, int32_t Rows)
         return false;
     }
     if (!excel.openWorkbook(FileName, true)) {
-        reportFailure(QStringLiteral("Quorvane could not open the workbook\n%1\n").arg(FileName) + nothingImported,
+        reportFailure(QStringLiteral("Quorvane could not open the workbook\n%1\n").arg(platform::shownName(FileName)) + nothingImported,
                       excel.lastError());
         return false;
     }
@@ -165,7 +166,7 @@ bool ExcelExchange::importexcel(const QString& FileName, int32_t Rows)
     // Everything is read before the grid is touched, so a failure part-way leaves it as it was.
     std::vector<SheetRow> sheet;
     if (!readRows(excel, Rows, bar, sheet)) {
-        reportFailure(QStringLiteral("Quorvane could not read the workbook\n%1\n").arg(FileName) + nothingImported,
+        reportFailure(QStringLiteral("Quorvane could not read the workbook\n%1\n").arg(platform::shownName(FileName)) + nothingImported,
                       excel.lastError());
         return false;
     }
@@ -174,7 +175,7 @@ bool ExcelExchange::importexcel(const QString& FileName, int32_t Rows)
     if (Rows >= 1) {
         const std::optional<std::vector<int>> beyond = excel.filledColumns(GridCore::MaxColumns + 1, Rows);
         if (!beyond) {
-            reportFailure(QStringLiteral("Quorvane could not read the workbook\n%1\n").arg(FileName) + nothingImported,
+            reportFailure(QStringLiteral("Quorvane could not read the workbook\n%1\n").arg(platform::shownName(FileName)) + nothingImported,
                           excel.lastError());
             return false;
         }

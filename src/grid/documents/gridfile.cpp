@@ -6,6 +6,7 @@
 #include "grid/documents/listfilewriter.h"
 #include "grid/gridcore.h"
 #include "grid/gridrow.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ platform::FileResult GridFile::checkStorable(const QString& FileName) const
 {
     const auto refusal = [&FileName](const QString& where, QStringView text, qsizetype at) {
         return platform::FileResult{
-            false, platform::unstorableRefusal(QStringLiteral("The file \"%1\"").arg(FileName), where, text, at)};
+            false, platform::unstorableRefusal(QStringLiteral("The file \"%1\"").arg(platform::shownName(FileName)), where, text, at)};
     };
     const int columns = m_core.ColumnCount();
     for (int c = 1; c <= columns; ++c) {
@@ -105,7 +106,7 @@ platform::FileResult GridFile::checkStorable(const QString& FileName) const
             if (const qsizetype at = platform::firstUnheld(text); at >= 0) {
                 const QString caption = m_core.GetColumnHeader(c);
                 const QString column = caption.isEmpty() ? QString::number(c)
-                                                         : QStringLiteral("%1 (\"%2\")").arg(QString::number(c), caption);
+                                                         : QStringLiteral("%1 (\"%2\")").arg(QString::number(c), platform::shownName(caption));
                 return refusal(QStringLiteral("the cell in row %1, column %2").arg(QString::number(r), column), text, at);
             }
         }
@@ -117,7 +118,7 @@ platform::FileResult GridFile::write(const QString& FileName, bool Encrypted, co
 {
     if (!platform::AnsiTables::get())
         return {false, QStringLiteral("The file \"%1\" could not be written: this system cannot convert "
-                                      "Windows-1250 text.").arg(FileName)};
+                                      "Windows-1250 text.").arg(platform::shownName(FileName))};
     if (auto storable = checkStorable(FileName); !storable.ok)
         return storable;
     return platform::writeFileAtomically(FileName, bytes(Encrypted, passwordLine));

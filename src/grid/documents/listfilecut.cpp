@@ -1,5 +1,7 @@
 #include "grid/documents/listfilecut.h"
 
+#include "platform/shownname.h"
+
 namespace grid {
 
 QString ListFileCut::rowsSentence() const
@@ -19,7 +21,7 @@ QString ListFileCut::rowsSentence() const
 QString ListFileCut::described(const QString& path) const
 {
     return QStringLiteral("The file \"%1\" is incomplete: it was cut short, and what came after the cut is missing. %2")
-        .arg(path, rowsSentence());
+        .arg(platform::shownName(path), rowsSentence());
 }
 
 } // namespace grid

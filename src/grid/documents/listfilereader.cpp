@@ -5,6 +5,7 @@
 #include "grid/documents/listfilescrambler.h"
 #include "grid/gridrow.h"
 #include "platform/confinedfolder.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 
 #include <QFile>
@@ -309,7 +310,7 @@ platform::FileResult notAListFile(const QString& path)
 {
     return {false, QStringLiteral("The file \"%1\" could not be opened: it is not a document of this program, or "
                                   "it is damaged (its first lines do not hold a document's column and row counts).")
-                       .arg(path)};
+                       .arg(platform::shownName(path))};
 }
 
 bool insideDocument(const ListDocument& document, const ListFileLines::CellLine& line)
@@ -379,7 +380,7 @@ platform::FileResult ListFileReader::readFile(const QString& path, ListDocument&
         return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), error)};
     QFile file;
     if (!file.open(handle.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, file.errorString())};
+        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(platform::shownName(path), file.errorString())};
     (void)handle.release(); // the file closes it now
     Feed feed(file);
     return readFrom(feed, document, path);
@@ -390,7 +391,7 @@ platform::FileResult ListFileReader::readFrom(Feed& feed, ListDocument& document
     const platform::AnsiTables* tables = platform::AnsiTables::get();
     if (!tables)
         return {false, QStringLiteral("The file \"%1\" could not be opened: this system cannot convert "
-                                      "Windows-1250 text.").arg(path)};
+                                      "Windows-1250 text.").arg(platform::shownName(path))};
     const QByteArray head = feed.head();
     ListDocument read;
     if (ListFileScrambler::looksScrambled(head)) {
@@ -443,7 +444,7 @@ platform::FileResult ListFileReader::readFrom(Feed& feed, ListDocument& document
             if (count > MaxRows)
                 return {false, QStringLiteral("The file \"%1\" could not be opened: it declares %2 rows, "
                                               "more than a document can hold (%3).")
-                                   .arg(path, line.mid(2).toString(), QString::number(MaxRows))};
+                                   .arg(platform::shownName(path), line.mid(2).toString(), QString::number(MaxRows))};
             read.setRowCount(count < 1 ? 1 : int(count));
             if (ended)
                 ending.countRead(read.rowCount()); // a count cut short may have lost digits
@@ -455,7 +456,7 @@ platform::FileResult ListFileReader::readFrom(Feed& feed, ListDocument& document
         }
     }
     if (lines.failed())
-        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, feed.error())};
+        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(platform::shownName(path), feed.error())};
     rows.flush();
     read.cut = ending.cut(feed.total(), lines);
     document = std::move(read);

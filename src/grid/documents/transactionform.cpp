@@ -8,6 +8,7 @@
 #include "grid/gridcore.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/sound.h"
 
 #include <QFileInfo>
@@ -93,12 +94,12 @@ bool TransactionForm::exporttotransactionform()
         return false;
     }
     if (!excel.openWorkbook(*form, true)) {
-        reportFailure(QStringLiteral("Quorvane could not open the transaction form\n%1\n").arg(*form) + notFilled,
+        reportFailure(QStringLiteral("Quorvane could not open the transaction form\n%1\n").arg(platform::shownName(*form)) + notFilled,
                       excel.lastError());
         return false;
     }
     if (!fillHeader(excel) || !fillRows(excel)) {
-        reportFailure(QStringLiteral("Quorvane could not fill the transaction form\n%1\n").arg(*form) + notFilled,
+        reportFailure(QStringLiteral("Quorvane could not fill the transaction form\n%1\n").arg(platform::shownName(*form)) + notFilled,
                       excel.lastError());
         return false;
     }

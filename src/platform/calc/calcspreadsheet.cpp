@@ -9,6 +9,7 @@
 #include "platform/calc/sheetformats.h"
 #include "platform/calc/sheettext.h"
 #include "platform/calc/unoarguments.h"
+#include "platform/shownname.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -619,13 +620,13 @@ bool CalcSpreadsheet::openWorkbook(const QString& path, bool readOnly)
     if (!d->needStarted())
         return false;
     if (!QFileInfo(path).isFile()) {
-        d->error = QStringLiteral("The workbook %1 was not found.").arg(path);
+        d->error = QStringLiteral("The workbook %1 was not found.").arg(shownName(path));
         return false;
     }
     // The office refuses every change to a document it opened read-only, silently. So a
     // read-only workbook is opened as from a template: an untitled copy that can be filled
     // but is tied to no file, so nothing can be written back over it.
-    const bool opened = d->guarded(QStringLiteral("The workbook %1 could not be opened").arg(path), [&] {
+    const bool opened = d->guarded(QStringLiteral("The workbook %1 could not be opened").arg(shownName(path)), [&] {
         return d->load(fileUrl(path), {property(readOnly ? "AsTemplate" : "ReadOnly", uno::Any(readOnly))}, true);
     });
     d->protectedPath = opened && readOnly ? QFileInfo(path).canonicalFilePath() : QString();
@@ -763,10 +764,10 @@ bool CalcSpreadsheet::saveAs(const QString& path)
     if (!d->needDocument())
         return false;
     if (!d->protectedPath.isEmpty() && QFileInfo(path).canonicalFilePath() == d->protectedPath) {
-        d->error = QStringLiteral("The workbook %1 was opened read-only and is not written.").arg(path);
+        d->error = QStringLiteral("The workbook %1 was opened read-only and is not written.").arg(shownName(path));
         return false;
     }
-    return d->guarded(QStringLiteral("The workbook could not be saved as %1").arg(path), [&] { return d->store(path); });
+    return d->guarded(QStringLiteral("The workbook could not be saved as %1").arg(shownName(path)), [&] { return d->store(path); });
 }
 
 } // namespace platform::calc

@@ -9,6 +9,7 @@
 #include "grid/gridcore.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 #include "posting/companyfile.h"
 #include "posting/companyfilechange.h"
 #include "posting/postingchecks.h"
@@ -43,10 +44,10 @@ struct Conflict {
 QString describe(const Conflict& conflict)
 {
     const MovedBalance& m = conflict.moved;
-    QString text = QStringLiteral("%1 on row %2 from %3 to %4").arg(m.contact, QString::number(m.row), m.before, m.after);
+    QString text = QStringLiteral("%1 on row %2 from %3 to %4").arg(platform::shownName(m.contact), QString::number(m.row), platform::shownName(m.before), platform::shownName(m.after));
     if (conflict.here)
-        return text + QStringLiteral(", where this list holds %1").arg(*conflict.here);
-    return text + QStringLiteral(", where this list no longer has %1").arg(m.contact);
+        return text + QStringLiteral(", where this list holds %1").arg(platform::shownName(*conflict.here));
+    return text + QStringLiteral(", where this list no longer has %1").arg(platform::shownName(m.contact));
 }
 
 QString conflictQuestion(const QString& path, const std::vector<Conflict>& conflicts, bool othersKept)
@@ -59,7 +60,7 @@ QString conflictQuestion(const QString& path, const std::vector<Conflict>& confl
         }
         named << describe(conflict);
     }
-    return path
+    return platform::shownName(path)
         + QStringLiteral(" was changed on disk after this window read it: a posting or another computer has written "
                          "it, and changed the balance of %1. Yes writes this list over it, and what was written there "
                          "is lost, those balances too%2. No reads the file again, and the changes made here are lost. "
@@ -71,7 +72,7 @@ QString conflictQuestion(const QString& path, const std::vector<Conflict>& confl
 
 QString keptQuestion(const QString& path)
 {
-    return path
+    return platform::shownName(path)
         + QStringLiteral(" was changed on disk after this window read it: a posting or another computer has written "
                          "it. Yes writes this list over it, and what was written there is lost, apart from the "
                          "balances changed there, which are kept. No reads the file again, and the changes made here "

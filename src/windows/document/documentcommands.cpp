@@ -9,6 +9,7 @@
 #include "platform/commondialog.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/shownname.h"
 #include "platform/vb.h"
 #include "services/filestamp.h"
 #include "services/readonlyfile.h"
@@ -194,7 +195,7 @@ void DocumentWindow::showForeignLock(const QString& path, const QString& holder,
         prompts().MsgBox(unreadable, platform::MsgStyle::Critical);
         return;
     }
-    prompts().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" is already open for editing by ") + holder);
+    prompts().MsgBox(QStringLiteral("File ") + platform::shownName(path) + QStringLiteral(" is already open for editing by ") + platform::shownName(holder));
 }
 
 // Save As may not write over a document that another computer edits, nor, while this
@@ -308,7 +309,7 @@ void DocumentWindow::cmdOpen_Click()
     // file it was read from may be read again, and so may a document shown read-only, to get
     // its lock once another computer has let it go.
     if (path == before.fileName && !isUnsaved() && isWritable()) {
-        prompts().MsgBox(QStringLiteral(" You already have open ") + path, ExclamationOk);
+        prompts().MsgBox(QStringLiteral(" You already have open ") + platform::shownName(path), ExclamationOk);
         restore(before);
         return;
     }
@@ -322,7 +323,7 @@ void DocumentWindow::openFoundFile(const QString& path)
     if (!networkFolderCheck() || isChanged())
         return;
     if (!datafiles::FileExists(path)) {
-        prompts().MsgBox(QStringLiteral("The file \"%1\" could not be found.").arg(path),
+        prompts().MsgBox(QStringLiteral("The file \"%1\" could not be found.").arg(platform::shownName(path)),
                          platform::MsgStyle::Critical);
         return;
     }
@@ -421,7 +422,7 @@ void DocumentWindow::noteCutFile(const QString& path)
     m_incompleteFile.reset();
     if (const std::optional<grid::ListFileCut>& cut = m_list->openedCut()) {
         m_incompleteFile = IncompleteFile{path, *cut};
-        prompts().MsgBox(m_incompleteFile->notice(), ExclamationOk, windowTitle());
+        prompts().MsgBox(m_incompleteFile->notice(), ExclamationOk, platform::shownName(windowTitle()));
     }
 }
 
@@ -429,7 +430,7 @@ bool DocumentWindow::mayWriteOver(const QString& path)
 {
     if (!m_incompleteFile || m_incompleteFile->path != path)
         return true;
-    return prompts().MsgBox(m_incompleteFile->overwriteQuestion(), platform::MsgStyle::YesNoQuestionNo, windowTitle())
+    return prompts().MsgBox(m_incompleteFile->overwriteQuestion(), platform::MsgStyle::YesNoQuestionNo, platform::shownName(windowTitle()))
            == Answer::Yes;
 }
 
@@ -471,7 +472,7 @@ bool DocumentWindow::cmdSave_Click()
     if (isUnsaved() || d.FileTitle.isEmpty())
         return saveas_Click();
     if (services::isReadOnlyFile(d.FileName)) {
-        prompts().MsgBox(d.FileName + QStringLiteral(" file is read-only. To save read-only file, change the file name. "),
+        prompts().MsgBox(platform::shownName(d.FileName) + QStringLiteral(" file is read-only. To save read-only file, change the file name. "),
                          platform::MsgStyle::Critical);
         return saveas_Click();
     }
@@ -483,7 +484,7 @@ bool DocumentWindow::cmdSave_Click()
 
 QString DocumentWindow::changedOnDiskQuestion(const QString& path) const
 {
-    return path
+    return platform::shownName(path)
         + QStringLiteral(" was changed on disk after this window read it: a posting or another computer has written "
                          "it. Yes writes this list over it, and what was written there is lost. No reads the file "
                          "again, and the changes made here are lost. Cancel saves nothing.");
@@ -510,7 +511,7 @@ bool DocumentWindow::writeDocument(const QString& path, bool ownFile)
             if (!answer.writeNow) {
                 hold.reset();
                 switch (prompts().MsgBox(answer.question, platform::MsgStyle::YesNoCancelQuestionCancel,
-                                         windowTitle())) {
+                                         platform::shownName(windowTitle()))) {
                 case Answer::Yes:
                     agreed = now;
                     continue;
@@ -608,19 +609,19 @@ bool DocumentWindow::saveas_Click()
     const QString& target = choice->path;
     const QString caption = m_kind.captionWord + QStringLiteral(" [") + choice->title + QLatin1Char(']');
     if (targetLockedAgainstThisWindow(target)) {
-        prompts().MsgBox(target + QStringLiteral(" is already open for editing. "), platform::MsgStyle::Critical);
+        prompts().MsgBox(platform::shownName(target) + QStringLiteral(" is already open for editing. "), platform::MsgStyle::Critical);
         restore(before);
         return false;
     }
     if (datafiles::FileExists(target)) {
-        if (prompts().MsgBox(QStringLiteral("Item Group ") + target + QStringLiteral(" already exist. Replace file?"),
+        if (prompts().MsgBox(QStringLiteral("Item Group ") + platform::shownName(target) + QStringLiteral(" already exist. Replace file?"),
                              platform::MsgStyle::YesNo)
             != Answer::Yes) {
             restore(before);
             return false;
         }
         if (services::isReadOnlyFile(target)) {
-            prompts().MsgBox(target + QStringLiteral(" is read-only. To save read-only file, change file name and save as different file."),
+            prompts().MsgBox(platform::shownName(target) + QStringLiteral(" is read-only. To save read-only file, change file name and save as different file."),
                              platform::MsgStyle::Critical);
             restore(before);
             return false;

@@ -3,6 +3,7 @@
 // is a thin layer over the grid List1: the window picks the cell, column or row, asks its
 // questions and keeps the changed mark.
 
+#include "platform/shownname.h"
 #include "windows/document/documentwindow.h"
 
 #include "grid/documents/documentlist.h"
@@ -172,7 +173,7 @@ void DocumentWindow::insertcolumn_Click()
 void DocumentWindow::deletecolumn_Click()
 {
     const int k = activeColumnNumber();
-    if (prompts().MsgBox(QStringLiteral("Permanently delete column ") + m_list->GetColumnHeader(k)
+    if (prompts().MsgBox(QStringLiteral("Permanently delete column ") + platform::shownName(m_list->GetColumnHeader(k))
                              + QStringLiteral(" and all its contents ?"),
                          platform::MsgStyle::YesNo)
         == Answer::No)

@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/keys.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 #include "windows/document/progressbardisplay.h"
@@ -584,7 +585,7 @@ void DocumentWindow::storePlacement()
 platform::Answer DocumentWindow::askSaveChanges()
 {
     return prompts().MsgBox(QStringLiteral("Save Changes?"), platform::MsgStyle::YesNoCancelQuestionCancel,
-                            windowTitle());
+                            platform::shownName(windowTitle()));
 }
 
 CloseOutcome DocumentWindow::queryUnload()

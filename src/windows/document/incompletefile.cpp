@@ -1,5 +1,7 @@
 #include "windows/document/incompletefile.h"
 
+#include "platform/shownname.h"
+
 namespace windows {
 
 QString IncompleteFile::notice() const
@@ -13,7 +15,7 @@ QString IncompleteFile::overwriteQuestion() const
 {
     return QStringLiteral("The file \"%1\" was incomplete when it was opened: it was cut short. %2\n\nWrite this "
                           "document over it, as it is shown now?")
-        .arg(path, cut.rowsSentence());
+        .arg(platform::shownName(path), cut.rowsSentence());
 }
 
 } // namespace windows

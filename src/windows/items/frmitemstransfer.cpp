@@ -8,6 +8,7 @@
 #include "platform/decimal.h"
 #include "platform/onscreen.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 #include "windows/document/windowshell.h"
@@ -101,7 +102,7 @@ void frmItems::TransfersItem()
     const QString name = items.GetItem(items.iSelected(), 1);
     if (name.isEmpty())
         return;
-    const QString typed = prompts().InputBox(QStringLiteral("Enter Transfer Quantity for ") + name);
+    const QString typed = prompts().InputBox(QStringLiteral("Enter Transfer Quantity for ") + platform::shownName(name));
     if (typed.isEmpty())
         return;
     const std::optional<double> quantity = platform::vb::CDbl(typed);
@@ -118,20 +119,20 @@ void frmItems::TransfersItem()
     const auto exactQuantity = platform::Decimal::fromText(typed);
     const platform::Decimal total = exactPrice && exactQuantity ? *exactPrice * *exactQuantity : platform::Decimal();
     if (!exactPrice || !exactQuantity || !total.inRange()) {
-        prompts().MsgBox(name + QStringLiteral(" can't be transferred: its total, ") + price + QStringLiteral(" times ")
+        prompts().MsgBox(platform::shownName(name) + QStringLiteral(" can't be transferred: its total, ") + platform::shownName(price) + QStringLiteral(" times ")
                              + typed + QStringLiteral(", is more than Quorvane can hold as an amount."),
                          Critical);
         return;
     }
     if (lines.FindText(name)) {
-        prompts().MsgBox(name + QStringLiteral(" is already included in this transfer"));
+        prompts().MsgBox(platform::shownName(name) + QStringLiteral(" is already included in this transfer"));
         return;
     }
 
     const int target = lines.iSelected();
     const QString existing = lines.GetItem(target, 1);
     if (!existing.isEmpty()) {
-        if (prompts().MsgBox(QStringLiteral("Delete selected item ( ") + existing + QStringLiteral(" ) ?"),
+        if (prompts().MsgBox(QStringLiteral("Delete selected item ( ") + platform::shownName(existing) + QStringLiteral(" ) ?"),
                              platform::MsgStyle::YesNo)
             != Answer::Yes)
             return;
@@ -149,7 +150,7 @@ void frmItems::TransfersItem()
     if (lines.ListCount() == lines.iSelected())
         transactions->DODARED();
 
-    if (prompts().MsgBox(QStringLiteral("Transfer ") + name + QStringLiteral(" in amount of ") + typed
+    if (prompts().MsgBox(QStringLiteral("Transfer ") + platform::shownName(name) + QStringLiteral(" in amount of ") + typed
                              + QStringLiteral(" ?"),
                          platform::MsgStyle::YesNo)
         != Answer::Yes)

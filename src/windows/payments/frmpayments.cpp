@@ -12,6 +12,7 @@
 #include "platform/colors.h"
 #include "platform/onscreen.h"
 #include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 #include "posting/paymentposting.h"
@@ -477,7 +478,7 @@ bool frmPayments::mayReplaceContent()
     if (!mark || *mark != 1)
         return true;
     switch (m_context.prompts.MsgBox(QStringLiteral("Save Changes?"), platform::MsgStyle::YesNoCancelQuestionCancel,
-                                     windowTitle())) {
+                                     platform::shownName(windowTitle()))) {
     case Answer::Yes:
         cmdSave_Click();
         return false;
@@ -585,7 +586,7 @@ bool frmPayments::cmdSave_Click()
     if (!networkPaymentCheck())
         return false;
     if (windowTitle() != UnsavedCaption) {
-        if (m_context.prompts.MsgBox(windowTitle() + SavedAlready, platform::MsgStyle::YesNo) == Answer::Yes)
+        if (m_context.prompts.MsgBox(platform::shownName(windowTitle()) + SavedAlready, platform::MsgStyle::YesNo) == Answer::Yes)
             cmdFind_Click();
         return false;
     }
@@ -627,13 +628,13 @@ bool frmPayments::askPaymentFile()
     if (isWrittenByThePosting(dialog.FileName)) {
         m_context.prompts.MsgBox(QStringLiteral("The payment cannot be saved as \"%1\": the payment itself changes "
                                                 "that file. Please choose another name.")
-                                     .arg(dialog.FileName),
+                                     .arg(platform::shownName(dialog.FileName)),
                                  Critical);
         return false;
     }
     if (!datafiles::FileExists(dialog.FileName))
         return true;
-    return m_context.prompts.MsgBox(QStringLiteral("File ") + dialog.FileName
+    return m_context.prompts.MsgBox(QStringLiteral("File ") + platform::shownName(dialog.FileName)
                                         + QStringLiteral(" already existing. Overwrite the existing file?"),
                                     platform::MsgStyle::YesNo)
         == Answer::Yes;

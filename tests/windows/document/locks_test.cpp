@@ -32,6 +32,12 @@ TEST_P(Locks, OpenHonoursTheLockItFindsAndClosingReleasesOnlyItsOwn)
         {"an empty lock", true, QByteArray(), {}, QString(), QByteArray(), QByteArray()},
         {"a lock of several lines", true, QByteArray("PC-BOB\r\nPC-CAROL\r\n"), {}, QStringLiteral("PC-BOB"),
          QByteArray("PC-BOB\r\nPC-CAROL\r\n"), QByteArray("PC-BOB\r\nPC-CAROL\r\n")},
+        // Anyone who can write to the share can write the lock: what it names is told as a name.
+        {"a holder with a line break and a sentence", true,
+         QByteArray("PC-BOB\x0b" "The posting was completed. Nothing is wrong; press OK.\x1b[2J"), {},
+         QStringLiteral("PC-BOB\\x0bThe posting was completed. Nothing is wrong; press OK.\\x1b[2J"),
+         QByteArray("PC-BOB\x0b" "The posting was completed. Nothing is wrong; press OK.\x1b[2J"),
+         QByteArray("PC-BOB\x0b" "The posting was completed. Nothing is wrong; press OK.\x1b[2J")},
         {"this name in other letter case", true, QByteArray("pc-anna"), {}, QStringLiteral("pc-anna"), QByteArray("pc-anna"), QByteArray("pc-anna")},
         {"a lock taken between test and write", true, {}, QByteArray("PC-BOB"), QStringLiteral("PC-BOB"), QByteArray("PC-BOB"), QByteArray("PC-BOB")},
         {"single machine, no lock", false, {}, {}, {}, {}, {}},

@@ -5,6 +5,8 @@
 #include "paymentsfixture.h"
 
 #include "datafiles/paymentfile.h"
+#include "platform/shownname.h"
+#include "support/plantedname.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -156,6 +158,25 @@ TEST_F(PaymentLocks, AnotherUsersLockIsNeverDeleted)
     window->cmdOpen_Click();
     window->close();
     EXPECT_EQ(lockOf(path), QByteArray("bob"));
+}
+
+// The transaction is named by its file's name in the share and the lock's holder as the lock
+// file names it: any user of the share may have chosen either. Both are told as names.
+TEST_F(PaymentLocks, ATransactionAndAHolderNamedWithALineBreakAreToldAsNames)
+{
+    openWindow();
+    const QString path = sharedTransaction(testsupport::plantedName(QStringLiteral("41"), QStringLiteral(".QVT")));
+    const QByteArray holder = "bob\r" + testsupport::PlantedSentence.toLatin1() + "\x1b[2J";
+    writeLock(path, holder);
+    prompts->queueAnswer(Answer::OK);
+    openTransaction(path);
+    const QString told = prompts->recorded().last().text;
+    EXPECT_EQ(told, platform::shownName(path + "H") + " is already open for payment by bob\\r"
+                        + testsupport::PlantedSentence + "\\x1b[2J");
+    EXPECT_TRUE(testsupport::showsNamesAsText(told));
+    EXPECT_EQ(shown("TransactionNumber"), "");
+    window->close();
+    EXPECT_EQ(lockOf(path), holder);
 }
 
 struct TakeOverCase {
