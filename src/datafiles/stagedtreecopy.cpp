@@ -1054,6 +1054,14 @@ platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArra
         const int linkError = errno;
         if (platform::statIn(from, entry.name, info) == ENOENT)
             continue; // gone since it was listed: a save's temporary file, renamed meanwhile
+        if (S_ISLNK(info.st_mode)) {
+            // Another user's link (a link only its owner may give a second name): never
+            // followed, and told as what it is. One at a temporary file's name is no document
+            // and stays where it is.
+            if (platform::isTemporaryFileName(QFile::decodeName(entry.name)))
+                continue;
+            return {false, ConfinedFolder::failure(shown(path), QStringLiteral("copied"), ELOOP)};
+        }
         if (!S_ISREG(info.st_mode))
             return failed(QStringLiteral("file"), shown(path), linkError);
         struct stat copied {};
@@ -1160,6 +1168,7 @@ platform::FileResult Copier::keepChanges()
 {
     TreeState now;
     readTree(m_old.fd(), QByteArray(), now);
+    std::vector<QByteArray> leftWhereTheyAre;
     for (const auto& [path, entry] : now) {
         const auto seen = m_manifest.seen.find(path);
         if (seen != m_manifest.seen.end() && seen->second.folder == entry.folder
@@ -1202,6 +1211,14 @@ platform::FileResult Copier::keepChanges()
             ::unlinkat(into.fd(), step.constData(), 0);
             if (error == ENOENT)
                 continue; // a file gone since it was looked at is no change to keep
+            if (error == ELOOP && platform::isTemporaryFileName(QFile::decodeName(leaf))) {
+                // As when the destination was linked: it stays where it is, and unseen, it is
+                // carried back from the old tree after the exchange.
+                leftWhereTheyAre.push_back(path);
+                continue;
+            }
+            if (error == ELOOP)
+                return {false, ConfinedFolder::failure(shown(path), QStringLiteral("copied"), ELOOP)};
             return failed(QStringLiteral("file"), shown(path), error);
         }
         m_manifest.placed[path] = {quint64(put.st_ino), true};
@@ -1220,6 +1237,8 @@ platform::FileResult Copier::keepChanges()
             ::unlinkat(into.fd(), path.mid(cut + 1).constData(), 0);
         m_manifest.placed.erase(placed);
     }
+    for (const QByteArray& path : leftWhereTheyAre)
+        now.erase(path);
     m_manifest.seen = std::move(now);
     return Done;
 }

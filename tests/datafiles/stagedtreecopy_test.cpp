@@ -736,3 +736,121 @@ TEST(StagedTreeCopy, AnOldTreeThatCanBeNeitherSettledNorKeptStaysWhereTheCopyLef
         }
     }
 }
+
+namespace {
+
+constexpr uid_t HostUser = 61002;  // the host, whose copy runs
+constexpr uid_t ShareUser = 61001; // another user of the share
+
+// Every file and folder below `root` made the host's own, and the way to it open to the host.
+void giveToTheHost(const QString& root)
+{
+    const QByteArray top = QFile::encodeName(root);
+    ::chmod(top.constData(), 0755);
+    ::chown(top.constData(), HostUser, HostUser);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), HostUser, HostUser);
+}
+
+// A symbolic link of the share's other user, to a file of the host's own outside the share.
+void layALink(const QString& at, const QString& to)
+{
+    ASSERT_TRUE(QFile::link(to, at));
+    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), ShareUser, ShareUser), 0);
+}
+
+} // namespace
+
+// Another user of the share lays a symbolic link in the host's data folder there, before the
+// host copies its tree into it or while the copy runs (the copy stopped right after it linked
+// the data folder's files). A link at a document's name stops the copy with the sentence that
+// says it is a link, naming it, and the data folder stays as it was; one at a temporary file's
+// name, which the copy never copies, stays where it is and the copy is made. Real processes
+// under two user ids.
+TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    if (datafilestest::contentOf(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "1")
+        GTEST_SKIP() << "the system lets anybody give another user's link a second name (fs.protected_hardlinks)";
+    struct Case {
+        const char* name;
+        const char* link; // below the data folder
+        bool whileTheCopyRuns;
+    };
+    const Case cases[] = {
+        {"at a document's name, laid beforehand", "Contacts/Other.QVC", false},
+        {"at a temporary file's name, laid beforehand", "Contacts/.c.QVC.~1f2e", false},
+        {"at a document's name, laid while the copy runs", "Contacts/Other.QVC", true},
+        {"at a temporary file's name, laid while the copy runs", "Contacts/.c.QVC.~1f2e", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trees t;
+        const QString own = t.folder.writeFile("own.txt", "the host's own");
+        const QString link = t.destination + QLatin1Char('/') + QLatin1String(c.link);
+        giveToTheHost(t.folder.path());
+        if (!c.whileTheCopyRuns)
+            layALink(link, own);
+        const std::map<QString, QByteArray> before = treeOf(t.destination);
+
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            if (::setresgid(HostUser, HostUser, HostUser) != 0 || ::setresuid(HostUser, HostUser, HostUser) != 0)
+                ::_exit(3);
+            try {
+                datafiles::setTreeCopyStepHook([&c](TreeCopyStep step) {
+                    if (step == TreeCopyStep::DestinationLinked && c.whileTheCopyRuns)
+                        ::raise(SIGSTOP);
+                });
+                const platform::FileResult result = StagedTreeCopy::copy(t.source, t.destination);
+                const QByteArray told = (result ? "made" : "not made: ") + result.error.toUtf8();
+                ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 4);
+            } catch (...) {
+                ::_exit(5);
+            }
+        }
+        ::close(pipe[1]);
+        int status = 0;
+        if (c.whileTheCopyRuns) {
+            ::waitpid(child, &status, WUNTRACED);
+            ASSERT_TRUE(WIFSTOPPED(status));
+            layALink(link, own);
+            ::kill(child, SIGCONT);
+        }
+        QByteArray told;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                told.append(buffer, n);
+            else if (errno != EINTR)
+                break;
+        ::close(pipe[0]);
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), own) << "the link is not where it was";
+        EXPECT_EQ(datafilestest::contentOf(own), "the host's own");
+        EXPECT_EQ(stagingFolders(t.host), QStringList());
+        if (QFileInfo(link).fileName().startsWith(QLatin1Char('.'))) {
+            EXPECT_EQ(QString::fromUtf8(told), QStringLiteral("made"));
+            EXPECT_EQ(datafilestest::contentOf(t.destination + QStringLiteral("/Items/d3/f29.QVI")),
+                      QByteArray("new\r\n\x80") + "29");
+        } else {
+            EXPECT_EQ(QString::fromUtf8(told),
+                      QStringLiteral("not made: The file \"%1\" could not be copied: it is a symbolic link, or one "
+                                     "stands in its path, and in a shared folder Quorvane follows none.")
+                          .arg(link));
+            std::map<QString, QByteArray> after = treeOf(t.destination);
+            after.erase(QLatin1String(c.link)); // a link laid meanwhile
+            std::map<QString, QByteArray> expected = before;
+            expected.erase(QLatin1String(c.link));
+            EXPECT_EQ(after, expected);
+        }
+    }
+}
