@@ -574,6 +574,20 @@ void rewriteInPlaceShorter(const QString& record)
     ASSERT_TRUE(file.flush());
 }
 
+// What a child wrote into the pipe until it closed it; the pipe is closed.
+QByteArray readToTheEnd(int fd)
+{
+    QByteArray read;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;)
+        if (n > 0)
+            read.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    ::close(fd);
+    return read;
+}
+
 // The holder's settling of what copies left, in a child process that may take no more than
 // a little memory beyond what it holds already; what it tells, or why it failed.
 std::optional<QString> revokedInLittleMemory(const QString& share, const QString& destination)
@@ -603,14 +617,7 @@ std::optional<QString> revokedInLittleMemory(const QString& share, const QString
         }
     }
     ::close(pipe[1]);
-    QByteArray told;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;)
-        if (n > 0)
-            told.append(buffer, n);
-        else if (errno != EINTR)
-            break;
-    ::close(pipe[0]);
+    const QByteArray told = readToTheEnd(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -823,14 +830,7 @@ TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereIt
             layALink(link, own);
             ::kill(child, SIGCONT);
         }
-        QByteArray told;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;)
-            if (n > 0)
-                told.append(buffer, n);
-            else if (errno != EINTR)
-                break;
-        ::close(pipe[0]);
+        const QByteArray told = readToTheEnd(pipe[0]);
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 
