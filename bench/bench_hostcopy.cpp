@@ -12,8 +12,18 @@
 //   window's event loop did not turn during the copy (what the user would feel as a frozen
 //   window), beside copy_ms, the whole copy, which is the pause the window would suffer if
 //   the copy ran on its own thread.
+// - BM_LockTakeAfterADeadCopyBesideOneOf1000: the taking (and letting go) of the posting lock
+//   of a host's data folder beside which a copy of the tree died right after its exchange,
+//   leaving its old tree (500 files in 10 folders) and its record of what it saw and placed,
+//   here padded to the number of entries given (400,000 is the most a copy may write; 10^6 of
+//   32 MB and 4 x 10^6 of 134 MB are records no copy writes, as another user of the share can
+//   lay one). Beside it, by turns, the same with the record as the copy wrote it, of about
+//   1,000 entries; ratio is ours over that. peak_mb is the most memory a taking of ours held
+//   beyond what the process held before it, in any iteration.
 
 #include "besidebaseline.h"
+#include "datafiles/postinglock.h"
+#include "datafiles/stagedtreecopy.h"
 #include "shell/hosttreecopy.h"
 
 #include <QDir>
@@ -26,6 +36,7 @@
 #include <functional>
 #include <optional>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,5 +184,161 @@ void BM_HostTreeCopyWindowPause(benchmark::State& state)
     state.counters["copy_ms"] = whole / double(state.iterations());
 }
 BENCHMARK(BM_HostTreeCopyWindowPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A line of this process's status, in kB ("VmRSS:", "VmHWM:").
+qint64 statusKb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// What a copy that died right after its exchange leaves beside a host's data folder: its work
+// folder, with its old tree and its record, kept aside here and laid out again, its files
+// linked, before each taking of the lock.
+struct DeadCopy {
+    QTemporaryDir dir;
+    QString data = dir.path() + QStringLiteral("/share/QVNET/RAzar");
+    QString left = dir.path() + QStringLiteral("/left"); // the work folder as the copy left it
+    qint64 recordEntries = 0;
+
+    DeadCopy()
+    {
+        const QString local = dir.path() + QStringLiteral("/local");
+        for (int f = 0; f < 10; ++f) {
+            QDir().mkpath(data + QStringLiteral("/folder%1").arg(f));
+            QDir().mkpath(local + QStringLiteral("/folder%1").arg(f));
+            for (int i = 0; i < 50; ++i) {
+                const QString name = QStringLiteral("/folder%1/document%2.QVT").arg(f).arg(i);
+                writeFile(data + name, "the host's earlier copy");
+                writeFile(local + name, "the host's own");
+            }
+        }
+        // The copy loses its lock right after its exchange: its old tree and its record stay.
+        int looks = 0;
+        datafiles::TreeCopyOptions options;
+        options.share = dir.path() + QStringLiteral("/share");
+        options.refusedBeforeExchange = [&looks]() -> std::optional<QString> {
+            if (looks++ == 0)
+                return std::nullopt;
+            return QStringLiteral("the posting lock was lost");
+        };
+        (void)datafiles::StagedTreeCopy::copy(local, data, options);
+        const QStringList work = QDir(dir.path() + QStringLiteral("/share/QVNET"))
+                                     .entryList({QStringLiteral(".RAzar.~*")}, QDir::Dirs | QDir::Hidden);
+        if (work.size() != 1 || !QDir().rename(dir.path() + QStringLiteral("/share/QVNET/") + work.first(), left))
+            std::abort();
+        QFile record(left + QStringLiteral("/seen"));
+        if (!record.open(QIODevice::ReadOnly))
+            std::abort();
+        recordEntries = record.readAll().count('\n') - 2;
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::abort();
+    }
+
+    // A record of `entries` entries in all: the copy's own, and lines of files seen beside them
+    // as another user of the share would add them, about as long as the copy's own.
+    QString paddedRecord(qint64 entries) const
+    {
+        const QString path = dir.path() + QStringLiteral("/record-%1").arg(entries);
+        if (QFileInfo::exists(path))
+            return path;
+        QFile own(left + QStringLiteral("/seen"));
+        QFile padded(path);
+        if (!own.open(QIODevice::ReadOnly) || !padded.open(QIODevice::WriteOnly))
+            std::abort();
+        QByteArray bytes = own.readAll();
+        bytes.chop(4); // "end\n"
+        padded.write(bytes);
+        for (qint64 n = recordEntries; n < entries; ++n)
+            padded.write("s f 1 1 1 pad/" + QByteArray::number(n).rightJustified(17, '0') + '\n');
+        padded.write("end\n");
+        return path;
+    }
+
+    // The work folder laid out beside the data folder again, with the record given.
+    void layOut(const QString& record) const
+    {
+        const QString work = dir.path() + QStringLiteral("/share/QVNET/.RAzar.~dead");
+        const QByteArray seen = QFile::encodeName(work + QStringLiteral("/seen"));
+        if (!run(QStringLiteral("cp"), {QStringLiteral("-al"), left, work}) || ::unlink(seen.constData()) != 0
+            || ::link(QFile::encodeName(record).constData(), seen.constData()) != 0)
+            std::abort();
+    }
+
+    // What settling kept beside the data folder goes before the next taking.
+    void clearKept() const
+    {
+        QDir share(dir.path() + QStringLiteral("/share/QVNET"));
+        for (const QString& name : share.entryList({QStringLiteral("RAzar kept *")}, QDir::Dirs))
+            QDir(share.filePath(name)).removeRecursively();
+    }
+
+    // One taking and letting go of the lock: its time in milliseconds (negative when it was
+    // not taken) and the most memory it held beyond what the process held before, in MB.
+    std::pair<double, double> takeLock() const
+    {
+        ::malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // the peak starts again from what is held now
+        clear.close();
+        const qint64 before = statusKb("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        datafiles::PostingLock lock(data);
+        const bool taken = lock.acquire() == datafiles::PostingLock::Status::Held;
+        lock.release();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return {taken ? ms : -1, double(statusKb("VmHWM:") - before) / 1024.0};
+    }
+};
+
+void BM_LockTakeAfterADeadCopyBesideOneOf1000(benchmark::State& state)
+{
+    static DeadCopy dead;
+    const QString own = dead.paddedRecord(dead.recordEntries);
+    const QString padded = dead.paddedRecord(state.range(0));
+    std::vector<double> ours, baseline;
+    double peak = 0, baselinePeak = 0;
+    for (auto _ : state) {
+        dead.layOut(own);
+        const auto [baselineMs, baselineMb] = dead.takeLock();
+        dead.layOut(padded);
+        const auto [ms, mb] = dead.takeLock();
+        dead.clearKept();
+        if (ms < 0 || baselineMs < 0) {
+            state.SkipWithError("the posting lock was not taken");
+            break;
+        }
+        ours.push_back(ms);
+        baseline.push_back(baselineMs);
+        peak = std::max(peak, mb);
+        baselinePeak = std::max(baselinePeak, baselineMb);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["baseline_ms"] = median(baseline);
+    state.counters["ratio"] = median(baseline) > 0 ? median(ours) / median(baseline) : 0;
+    state.counters["peak_mb"] = peak;
+    state.counters["baseline_peak_mb"] = baselinePeak;
+    state.counters["baseline_entries"] = double(dead.recordEntries);
+}
+BENCHMARK(BM_LockTakeAfterADeadCopyBesideOneOf1000)
+    ->Arg(datafiles::StagedTreeCopy::MaxRecordEntries)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
 
 } // namespace

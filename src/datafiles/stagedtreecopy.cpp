@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,8 +48,9 @@ const QByteArray AsideName = "old";   // the old tree stepped aside, where two n
 const QByteArray DoneName = "done";   // an old tree whose last files are carried: only its removal is left
 const QByteArray SeenName = "seen";   // what the copy saw of the destination and put where
 
-// A record of what a copy saw and did is far smaller than this; a larger one is none.
-constexpr qint64 MaxManifestBytes = qint64(512) << 20;
+// The longest line of a record: the longest path the system opens, every byte of it
+// percent-encoded, and the numbers before it.
+constexpr qsizetype MaxManifestLineBytes = 3 * 4096 + 80;
 
 platform::FileResult failed(const QString& what, const QString& path, int error)
 {
@@ -323,7 +326,6 @@ struct Manifest {
     std::map<QByteArray, Placed> placed;
 
     QByteArray encode() const;
-    static std::optional<Manifest> decode(const QByteArray& bytes);
 };
 
 const QByteArray ManifestMark = QByteArrayLiteral("Quorvane staged copy 1");
@@ -341,33 +343,167 @@ QByteArray Manifest::encode() const
     return out + "end\n";
 }
 
-std::optional<Manifest> Manifest::decode(const QByteArray& bytes)
-{
-    const QList<QByteArray> lines = bytes.split('\n');
-    // The mark, the end and the empty text after its line end.
-    if (lines.size() < 3 || lines.first() != ManifestMark || lines.at(lines.size() - 2) != "end" || !lines.last().isEmpty())
-        return std::nullopt;
-    Manifest manifest;
-    bool ok = true;
-    for (qsizetype i = 1; ok && i < lines.size() - 2; ++i) {
-        const QList<QByteArray> fields = lines.at(i).split(' ');
-        bool good[3] = {false, false, false};
-        if (fields.size() == 6 && fields.at(0) == "s" && (fields.at(1) == "d" || fields.at(1) == "f")) {
-            Seen entry{fields.at(1) == "d", {}};
-            entry.stamp.inode = fields.at(2).toULongLong(&good[0]);
-            entry.stamp.size = fields.at(3).toLongLong(&good[1]);
-            entry.stamp.modifiedNs = fields.at(4).toLongLong(&good[2]);
-            manifest.seen[QByteArray::fromPercentEncoding(fields.at(5))] = entry;
-        } else if (fields.size() == 4 && fields.at(0) == "p" && (fields.at(2) == "0" || fields.at(2) == "1")) {
-            Placed entry{fields.at(1).toULongLong(&good[0]), fields.at(2) == "1"};
-            good[1] = good[2] = true;
-            manifest.placed[QByteArray::fromPercentEncoding(fields.at(3))] = entry;
-        }
-        ok = good[0] && good[1] && good[2];
+// Reads a record line by line as a copy wrote it: its mark, its entries, "end". Every entry
+// goes straight into the record; a placed file's path shares the text of the same path seen.
+class ManifestDecoder {
+public:
+    // False when the line is none a copy writes there.
+    bool line(std::string_view text);
+    // The record, when it ended as a copy ends it.
+    std::optional<Manifest> finish()
+    {
+        if (m_state != State::Ended)
+            return std::nullopt;
+        return std::move(m_manifest);
     }
-    if (!ok)
-        return std::nullopt;
-    return manifest;
+    qint64 entries() const { return m_entries; }
+
+private:
+    template <typename Number>
+    static bool number(std::string_view field, Number& value)
+    {
+        const char* end = field.data() + field.size();
+        const auto [stop, error] = std::from_chars(field.data(), end, value);
+        return !field.empty() && error == std::errc() && stop == end;
+    }
+    static QByteArray pathOf(std::string_view field)
+    {
+        return QByteArray::fromPercentEncoding(QByteArray::fromRawData(field.data(), qsizetype(field.size())));
+    }
+
+    enum class State { Mark, Entries, Ended };
+    State m_state = State::Mark;
+    Manifest m_manifest;
+    qint64 m_entries = 0;
+};
+
+bool ManifestDecoder::line(std::string_view text)
+{
+    switch (m_state) {
+    case State::Mark:
+        m_state = State::Entries;
+        return text == std::string_view(ManifestMark.constData(), size_t(ManifestMark.size()));
+    case State::Ended:
+        return false;
+    case State::Entries:
+        break;
+    }
+    if (text == "end") {
+        m_state = State::Ended;
+        return true;
+    }
+    ++m_entries;
+    std::string_view fields[7];
+    size_t count = 0;
+    for (size_t from = 0; count < 7;) {
+        const size_t blank = text.find(' ', from);
+        fields[count++] = text.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from);
+        if (blank == std::string_view::npos)
+            break;
+        from = blank + 1;
+    }
+    if (count == 6 && fields[0] == "s" && (fields[1] == "d" || fields[1] == "f")) {
+        Seen entry{fields[1] == "d", {}};
+        if (!number(fields[2], entry.stamp.inode) || !number(fields[3], entry.stamp.size)
+            || !number(fields[4], entry.stamp.modifiedNs))
+            return false;
+        m_manifest.seen.insert_or_assign(m_manifest.seen.end(), pathOf(fields[5]), entry);
+        return true;
+    }
+    if (count == 4 && fields[0] == "p" && (fields[2] == "0" || fields[2] == "1")) {
+        Placed entry{0, fields[2] == "1"};
+        if (!number(fields[1], entry.inode))
+            return false;
+        QByteArray path = pathOf(fields[3]);
+        if (const auto seen = m_manifest.seen.find(path); seen != m_manifest.seen.end())
+            path = seen->first;
+        m_manifest.placed.insert_or_assign(m_manifest.placed.end(), std::move(path), entry);
+        return true;
+    }
+    return false;
+}
+
+// Hands each line of an open file (without its line end) to `line`, reading at most `limit`
+// bytes, a piece at a time: no more than one piece and one line is held. False when `line`
+// refuses one, when a line is longer than any record holds, when the file cannot be read, or
+// when bytes follow its last line end.
+template <typename Line>
+bool eachLine(int fd, qint64 limit, Line&& line)
+{
+    std::vector<char> piece(1 << 16);
+    QByteArray pending;
+    for (qint64 left = limit; left > 0;) {
+        const ssize_t n = ::read(fd, piece.data(), size_t(std::min<qint64>(left, qint64(piece.size()))));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        left -= n;
+        for (const char *at = piece.data(), *end = at + n; at < end;) {
+            const char* stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            const char* upTo = stop ? stop : end;
+            if (pending.size() + (upTo - at) > MaxManifestLineBytes)
+                return false;
+            std::string_view text(at, size_t(upTo - at));
+            if (!pending.isEmpty() || !stop) { // a line begun in an earlier piece, or going on in the next
+                pending.append(at, upTo - at);
+                text = std::string_view(pending.constData(), size_t(pending.size()));
+            }
+            if (!stop)
+                break;
+            if (!line(text))
+                return false;
+            pending.clear();
+            at = stop + 1;
+        }
+    }
+    return pending.isEmpty();
+}
+
+// How the record of a copy that no longer works in its work folder was read.
+enum class ManifestRead {
+    Read,
+    Missing,
+    Unreadable,    // damaged, or not a file: settled as if the copy had looked at nothing
+    BeyondAnyCopy, // larger than any copy writes: it is not read
+};
+
+// Reads a record through the share. Its size is told before any of it is read, and its lines
+// are counted before any of them is held: a record beyond what any copy writes costs its
+// reader no more than one read through it.
+ManifestRead readManifest(const ConfinedFolder& share, const QString& relative, Manifest& manifest)
+{
+    FileHandle file;
+    if (const int opened = share.openForReading(relative, file); opened != 0)
+        return opened == ENOENT || opened == ENOTDIR ? ManifestRead::Missing : ManifestRead::Unreadable;
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0)
+        return ManifestRead::Unreadable;
+    if (info.st_size > StagedTreeCopy::MaxRecordBytes)
+        return ManifestRead::BeyondAnyCopy;
+    // Its mark and its end are no entries. (Only what it held as measured is read.)
+    constexpr qint64 MostLines = StagedTreeCopy::MaxRecordEntries + 2;
+    qint64 lines = 0;
+    (void)eachLine(file.fd(), info.st_size, [&lines](std::string_view) { return ++lines <= MostLines; });
+    if (lines > MostLines)
+        return ManifestRead::BeyondAnyCopy;
+    reach(TreeCopyStep::RecordCounted);
+    if (::lseek(file.fd(), 0, SEEK_SET) != 0)
+        return ManifestRead::Unreadable;
+    // Rewritten in place meanwhile, it is judged again as it is read.
+    ManifestDecoder decoder;
+    const bool whole = eachLine(file.fd(), info.st_size, [&decoder](std::string_view line) {
+        return decoder.line(line) && decoder.entries() <= StagedTreeCopy::MaxRecordEntries;
+    });
+    if (decoder.entries() > StagedTreeCopy::MaxRecordEntries)
+        return ManifestRead::BeyondAnyCopy;
+    std::optional<Manifest> read = whole ? decoder.finish() : std::nullopt;
+    if (!read)
+        return ManifestRead::Unreadable;
+    manifest = std::move(*read);
+    return ManifestRead::Read;
 }
 
 // How the settling of an old tree went.
@@ -718,11 +854,29 @@ QString keptSentence(const QString& lead, const QStringList& kept, const QString
              named.join(QStringLiteral(", ")));
 }
 
+// Keeps the old tree of a dead copy whose record is beyond any copy's whole, as it is, beside
+// the destination: at the name a settling keeps files under, or a free one beside it. Returns
+// that name below the share; "" when none could be taken (the tree stays where it is).
+QString keepWhole(int work, const QByteArray& tree, int parent, const QString& folder, const QString& kept)
+{
+    for (int n = 1; n <= 50; ++n) {
+        const QString tried = n == 1 ? kept : kept + QStringLiteral(" (%1)").arg(n);
+        const QByteArray leaf = QFile::encodeName(tried.mid(folder.isEmpty() ? 0 : folder.size() + 1));
+        const int moved = renameNoReplaceAt(work, tree, parent, leaf);
+        if (moved == 0)
+            return tried;
+        if (moved != EEXIST && moved != ENOTEMPTY)
+            break;
+    }
+    return QString();
+}
+
 // Settles a work folder that a copy left beside the destination and no longer works in (it
 // died, or stopped and lost its lock): taken aside to a name of this holder's own first, and
 // its tree renamed, so that the copy, should it wake, finds neither and puts nothing in place;
-// a tree that never took the destination's place is removed, an old tree settled. Returns the
-// sentence for the user that names what it kept aside ("" when it kept nothing).
+// a tree that never took the destination's place is removed, an old tree settled. An old tree
+// whose record is beyond what any copy writes is not settled by it: it is kept whole. Returns
+// the sentence for the user that names what it kept aside ("" when it kept nothing).
 QString settleWork(const ConfinedFolder& share, const QString& folder, const QString& name, const QByteArray& found,
                    const std::function<bool(const QString&)>& leftOut)
 {
@@ -743,6 +897,7 @@ QString settleWork(const ConfinedFolder& share, const QString& folder, const QSt
     const QString destination = join(folder, name);
     const QString kept = keptFolderOf(folder, name, hexOf(found, name));
     std::optional<SettleOutcome> outcome;
+    QString keptWhole;
     if (held.isOpen()) {
         // A copy stopped right where the destination steps aside for its tree, its folders open,
         // finds the name taken: the destination is never put into a work folder taken over.
@@ -752,35 +907,52 @@ QString settleWork(const ConfinedFolder& share, const QString& folder, const QSt
                                    0600);
         if (fence >= 0)
             ::close(fence);
-        QByteArray bytes;
-        const int read = share.readWhole(join(workPath, QFile::decodeName(SeenName)), MaxManifestBytes, bytes);
-        const std::optional<Manifest> manifest = read == 0 ? Manifest::decode(bytes) : std::nullopt;
-        const Manifest none;
-        const auto isFolder = [&held](const QByteArray& entry, struct stat& info) {
+        const QString record = join(workPath, QFile::decodeName(SeenName));
+        const auto isFolder = [&held](const QByteArray& entry) {
+            struct stat info {};
             return platform::statIn(held.fd(), entry, info) == 0 && S_ISDIR(info.st_mode);
         };
-        struct stat tree {}, aside {}, done {};
-        if (isFolder(DoneName, done)) {
-            outcome = Settler(share, workPath, DoneName, destination, kept, manifest ? *manifest : none, leftOut).run();
-        } else if (isFolder(AsideName, aside)) {
+        // Which tree is the old one, and whether what its copy recorded tells how to settle it.
+        QByteArray tree;
+        bool recorded = true;
+        struct stat seen {};
+        if (isFolder(DoneName)) {
+            tree = DoneName;
+        } else if (isFolder(AsideName)) {
             // The destination stepped aside. When the new tree never took its place, what stands
             // there now holds none of the old one's files: they all go back, by the same rules.
-            const bool inPlace = !isFolder(TreeName, tree) && manifest;
-            outcome = Settler(share, workPath, AsideName, destination, kept, inPlace ? *manifest : none, leftOut).run();
-        } else if (isFolder(TreeName, tree) && read != ENOENT) {
+            tree = AsideName;
+            recorded = !isFolder(TreeName);
+        } else if (isFolder(TreeName) && share.status(record, seen) != ENOENT) {
             // The copy recorded what it saw, so it may have made its exchange: the tree is the
             // old one, or the staging folder, all of whose files the record names. (One with a
             // record that cannot be read is settled as if nothing of it had been looked at:
             // nothing of it is lost.)
-            outcome = Settler(share, workPath, TreeName, destination, kept, manifest ? *manifest : none, leftOut).run();
+            tree = TreeName;
+        }
+        Manifest manifest;
+        const ManifestRead read =
+            tree.isEmpty() || !recorded ? ManifestRead::Missing : readManifest(share, record, manifest);
+        if (read == ManifestRead::BeyondAnyCopy) {
+            // No copy wrote it, so it tells nothing of the tree's files; and settling by it would
+            // cost every holder of the lock as much as reading it.
+            keptWhole = keepWhole(held.fd(), tree, parent.fd(), folder, kept);
+            if (keptWhole.isEmpty())
+                return QString(); // the tree stays, for the next holder
+        } else if (!tree.isEmpty()) {
+            outcome = Settler(share, workPath, tree, destination, kept, manifest, leftOut).run();
         }
     }
     // What this holder kept aside is told, whether or not the rest could be settled: it lies in
     // the kept folder from now on.
-    const QString told = outcome && !outcome->kept.isEmpty()
-        ? keptSentence(QStringLiteral("A copy into the data folder \"%1\" did not finish, and").arg(platform::shownName(share.pathOf(destination))),
-                       outcome->kept, share.pathOf(kept))
-        : QString();
+    QString told;
+    if (!keptWhole.isEmpty())
+        told = QStringLiteral("A copy into the data folder \"%1\" did not finish, and its record of what it saw there "
+                              "is larger than any copy writes: the files it left are kept as they were in \"%2\".")
+                   .arg(platform::shownName(share.pathOf(destination)), platform::shownName(share.pathOf(keptWhole)));
+    else if (outcome && !outcome->kept.isEmpty())
+        told = keptSentence(QStringLiteral("A copy into the data folder \"%1\" did not finish, and").arg(platform::shownName(share.pathOf(destination))),
+                            outcome->kept, share.pathOf(kept));
     if (outcome && !outcome->settled)
         return told; // what could not be settled stays for the next holder
     reach(TreeCopyStep::StagingRemovalNext);
@@ -884,6 +1056,14 @@ platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArra
         const int linkError = errno;
         if (platform::statIn(from, entry.name, info) == ENOENT)
             continue; // gone since it was listed: a save's temporary file, renamed meanwhile
+        if (S_ISLNK(info.st_mode)) {
+            // Another user's link (a link only its owner may give a second name): never
+            // followed, and told as what it is. One at a temporary file's name is no document
+            // and stays where it is.
+            if (platform::isTemporaryFileName(QFile::decodeName(entry.name)))
+                continue;
+            return {false, ConfinedFolder::failure(shown(path), QStringLiteral("copied"), ELOOP)};
+        }
         if (!S_ISREG(info.st_mode))
             return failed(QStringLiteral("file"), shown(path), linkError);
         struct stat copied {};
@@ -990,6 +1170,7 @@ platform::FileResult Copier::keepChanges()
 {
     TreeState now;
     readTree(m_old.fd(), QByteArray(), now);
+    std::vector<QByteArray> leftWhereTheyAre;
     for (const auto& [path, entry] : now) {
         const auto seen = m_manifest.seen.find(path);
         if (seen != m_manifest.seen.end() && seen->second.folder == entry.folder
@@ -1032,6 +1213,14 @@ platform::FileResult Copier::keepChanges()
             ::unlinkat(into.fd(), step.constData(), 0);
             if (error == ENOENT)
                 continue; // a file gone since it was looked at is no change to keep
+            if (error == ELOOP && platform::isTemporaryFileName(QFile::decodeName(leaf))) {
+                // As when the destination was linked: it stays where it is, and unseen, it is
+                // carried back from the old tree after the exchange.
+                leftWhereTheyAre.push_back(path);
+                continue;
+            }
+            if (error == ELOOP)
+                return {false, ConfinedFolder::failure(shown(path), QStringLiteral("copied"), ELOOP)};
             return failed(QStringLiteral("file"), shown(path), error);
         }
         m_manifest.placed[path] = {quint64(put.st_ino), true};
@@ -1050,6 +1239,8 @@ platform::FileResult Copier::keepChanges()
             ::unlinkat(into.fd(), path.mid(cut + 1).constData(), 0);
         m_manifest.placed.erase(placed);
     }
+    for (const QByteArray& path : leftWhereTheyAre)
+        now.erase(path);
     m_manifest.seen = std::move(now);
     return Done;
 }

@@ -64,6 +64,7 @@ enum class TreeCopyStep {
     OldFileRemoved,     // a file of the old tree that no one needs any more was removed
     StagingFound,       // a holder found a staging folder left behind; it takes it aside next
     StagingRemovalNext, // that staging folder is taken aside and settled; its removal is next
+    RecordCounted,      // a holder counted the lines of a dead copy's record; it reads them next
 };
 // Called at each step (tests); an empty function removes it.
 void setTreeCopyStepHook(std::function<void(TreeCopyStep)> hook);
@@ -91,6 +92,16 @@ struct TreeCopyOptions {
 
 class StagedTreeCopy {
 public:
+    // No copy writes a record of what it saw and placed anywhere near these. A record names
+    // each folder and file of the destination as the copy saw it, and each file as it placed
+    // it, in a line of some 40 to 70 bytes: a large data folder of this program (20,000
+    // invoices with their headers and payments, some 60,000 files) makes one of about 120,000
+    // entries and 7 MB. One beyond them is taken as damaged before anything of it is held:
+    // anybody who can write to the share can put one there, and every holder of the posting
+    // lock on every computer reads it.
+    static constexpr qint64 MaxRecordBytes = qint64(32) << 20;
+    static constexpr qint64 MaxRecordEntries = 400000;
+
     // Copies the files and sub-folders of source, at every depth, into destination, which
     // may exist already and keeps every file the copy does not replace; a file of the same
     // name is replaced (its permissions kept, a read-only one refused). A copied file keeps
@@ -117,8 +128,10 @@ public:
     // what cannot be kept beside it), then removed. A new holder of the posting lock calls it:
     // such copies run under the lock, and one whose holder lost the lock must not exchange its
     // tree with what was posted since. Paths that `leftOut` names (the lock's own files) are
-    // never carried. Returns the sentence for the user that names the files kept aside and
-    // where, as a copy that settles its own old tree tells it ("" when none was kept).
+    // never carried. An old tree whose record is beyond what any copy writes is not judged by
+    // it: it is kept beside the destination whole, as it is. Returns the sentence for the user
+    // that names the files kept aside and where, as a copy that settles its own old tree tells
+    // it ("" when none was kept).
     [[nodiscard]] static QString revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
                                                const std::function<bool(const QString& relative)>& leftOut = {});
 

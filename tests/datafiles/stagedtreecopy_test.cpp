@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +218,8 @@ const char* stepText(TreeCopyStep step)
         return "WhenAStagingFolderIsFound";
     case TreeCopyStep::StagingRemovalNext:
         return "RightBeforeAStagingFolderIsRemoved";
+    case TreeCopyStep::RecordCounted:
+        return "WhenACopysRecordIsCounted";
     }
     return "Unknown";
 }
@@ -493,6 +497,360 @@ TEST(StagedTreeCopy, NewerSharedFilesAreListedAndReplacedOnlyWhenAgreedAsListed)
                 EXPECT_EQ(QFileInfo(path).lastModified(), QFileInfo(source + "/Items/" + c.name).lastModified())
                     << c.name;
             }
+        }
+    }
+}
+
+namespace {
+
+// What a copy leaves beside the destination when it loses the posting lock right after its
+// exchange: its work folder, with its record and the old tree, which holds a document saved in
+// the copy's last moment ("tree"; "old" where no exchange can be made). When told, the document
+// is saved again since into the new tree. Returns the work folder's path.
+QString leaveADeadCopy(const Trees& t, bool canExchange, bool savedAgain = false)
+{
+    StagedTreeCopy::setExchangeUnsupportedForTests(!canExchange);
+    const QString late = t.destination + QStringLiteral("/Contacts/Late.QVC");
+    datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
+        if (step == TreeCopyStep::ExchangeNext) {
+            EXPECT_TRUE(platform::writeFileAtomically(late, "saved in the copy's last moment"));
+        }
+        if (step == TreeCopyStep::Exchanged && savedAgain) {
+            EXPECT_TRUE(platform::writeFileAtomically(late, "saved again since"));
+        }
+    });
+    int looks = 0;
+    datafiles::TreeCopyOptions options;
+    options.share = t.folder.filePath("share");
+    options.refusedBeforeExchange = [&looks]() -> std::optional<QString> {
+        if (looks++ == 0)
+            return std::nullopt;
+        return QStringLiteral("the posting lock was lost");
+    };
+    const platform::FileResult result = StagedTreeCopy::copy(t.source, t.destination, options);
+    datafiles::setTreeCopyStepHook({});
+    StagedTreeCopy::setExchangeUnsupportedForTests(false);
+    EXPECT_FALSE(result);
+    const QStringList work = stagingFolders(t.host);
+    EXPECT_EQ(work.size(), 1) << work.join(QLatin1Char(' ')).toStdString();
+    return t.host + QLatin1Char('/') + work.value(0);
+}
+
+// Adds lines of its own to a copy's record, each one more file seen ("s f 1 1 1 <path>", the
+// path `pathBytes` long at least), until it holds `entries` entries in all.
+void padRecord(const QString& work, qint64 entries, int pathBytes)
+{
+    const QString path = work + QStringLiteral("/seen");
+    QByteArray record = datafilestest::contentOf(path);
+    ASSERT_TRUE(record.endsWith("\nend\n"));
+    record.chop(4);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(record);
+    const QByteArray line = "s f 1 1 1 pad/" + QByteArray(pathBytes, 'x');
+    for (qint64 n = record.count('\n') - 1; n < entries; ++n)
+        file.write(line + QByteArray::number(n) + '\n');
+    file.write("end\n");
+    ASSERT_TRUE(file.flush());
+}
+
+// Rewrites a copy's record in place, its size kept, as one entry after another as short as
+// one can be ("p 1 1 a"): far more than any copy writes in as many bytes.
+void rewriteInPlaceShorter(const QString& record)
+{
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray mark = file.readLine();
+    const QByteArray end = "end\n";
+    const qint64 body = file.size() - mark.size() - end.size();
+    const QByteArray entry = "p 1 1 a\n";
+    ASSERT_GT(body, entry.size());
+    ASSERT_TRUE(file.seek(mark.size()));
+    file.write("p 1 1 a" + QByteArray(int(body % entry.size()), 'a') + '\n');
+    for (qint64 n = 1; n < body / entry.size(); ++n)
+        file.write(entry);
+    file.write(end);
+    ASSERT_EQ(file.pos(), file.size());
+    ASSERT_TRUE(file.flush());
+}
+
+// What a child wrote into the pipe until it closed it; the pipe is closed.
+QByteArray readToTheEnd(int fd)
+{
+    QByteArray read;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;)
+        if (n > 0)
+            read.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    ::close(fd);
+    return read;
+}
+
+// The holder's settling of what copies left, in a child process that may take no more than
+// a little memory beyond what it holds already; what it tells, or why it failed.
+std::optional<QString> revokedInLittleMemory(const QString& share, const QString& destination)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 kilobytes = -1;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    kilobytes = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        const rlimit little{rlim_t(kilobytes * 1024 + (16 << 20)), rlim_t(kilobytes * 1024 + (16 << 20))};
+        if (kilobytes <= 0 || ::setrlimit(RLIMIT_AS, &little) != 0)
+            ::_exit(3);
+        // Nothing of the test goes on in the child: it ends here, whatever happens.
+        try {
+            const QByteArray told =
+                StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), destination).toUtf8();
+            ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 4);
+        } catch (...) {
+            ::_exit(5);
+        }
+    }
+    ::close(pipe[1]);
+    const QByteArray told = readToTheEnd(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the settling " << (WIFSIGNALED(status) ? "died of signal " : "ended with ")
+                      << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status))
+                      << (WIFEXITED(status) && WEXITSTATUS(status) == 5 ? " (out of memory, or another failure)" : "");
+        return std::nullopt;
+    }
+    return QString::fromUtf8(told);
+}
+
+} // namespace
+
+// The record of a copy that lost its lock right after its exchange tells the lock's next holder
+// which files of the old tree no one needs any more. One larger, or of more entries, than any
+// copy writes is none a copy wrote: the old tree is kept whole beside the data folder, as it is,
+// told in one sentence, and nothing of it is removed; and the holder holds none of the record
+// (it runs here in little memory). One of as many entries as a copy may write is read and
+// settled as ever.
+TEST(StagedTreeCopy, AnOldTreeWhoseRecordNoCopyWritesIsKeptWholeAndTold)
+{
+    struct Case {
+        const char* name;
+        bool canExchange;
+        qint64 entries;
+        int pathBytes;
+        bool rewrittenMeanwhile; // by another user of the share, between its count and its reading
+        bool keptWhole;
+    };
+    const qint64 most = StagedTreeCopy::MaxRecordEntries;
+    const Case cases[] = {
+        {"a record larger than any copy writes", true, 250000, 120, false, true},
+        {"one of more entries than any copy writes, where no exchange can be made", false, most + 1, 0, false, true},
+        {"one of as many entries as a copy may write", true, most, 0, false, false},
+        {"one rewritten to more entries after it was counted", true, most, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trees t;
+        const QString work = leaveADeadCopy(t, c.canExchange);
+        padRecord(work, c.entries, c.pathBytes);
+        datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
+            if (step == TreeCopyStep::RecordCounted && c.rewrittenMeanwhile)
+                rewriteInPlaceShorter(t.host + QLatin1Char('/') + stagingFolders(t.host).value(0) + QStringLiteral("/seen"));
+        });
+        const std::map<QString, QByteArray> oldTree = treeOf(work + (c.canExchange ? "/tree" : "/old"));
+        ASSERT_EQ(oldTree.count(QStringLiteral("Contacts/Late.QVC")), 1u);
+        const std::map<QString, QByteArray> live = treeOf(t.destination);
+        const QString share = t.folder.filePath("share");
+
+        if (!c.keptWhole) {
+            EXPECT_EQ(StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), QStringLiteral("QVNET/RAzar")),
+                      QString());
+            EXPECT_EQ(QDir(t.host).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("RAzar")});
+            EXPECT_EQ(datafilestest::contentOf(t.destination + QStringLiteral("/Contacts/Late.QVC")),
+                      "saved in the copy's last moment");
+            continue;
+        }
+        const std::optional<QString> told = revokedInLittleMemory(share, QStringLiteral("QVNET/RAzar"));
+        const QString kept = t.host + QStringLiteral("/RAzar kept ") + QFileInfo(work).fileName().mid(8);
+        EXPECT_EQ(QDir(t.host).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("RAzar"), QFileInfo(kept).fileName()}));
+        EXPECT_EQ(treeOf(kept), oldTree) << "the old tree is not kept whole";
+        EXPECT_EQ(treeOf(t.destination), live);
+        EXPECT_EQ(told, QStringLiteral("A copy into the data folder \"%1\" did not finish, and its record of what it "
+                                       "saw there is larger than any copy writes: the files it left are kept as they "
+                                       "were in \"%2\".")
+                            .arg(t.destination, kept));
+    }
+    datafiles::setTreeCopyStepHook({});
+}
+
+// An old tree left by a dead copy that cannot be settled stays where the copy left it, with the
+// document saved in the copy's last moment in it, for the next holder of the lock: here that
+// document, saved again since, can be neither carried (that would replace the later save) nor
+// kept, since another user of the share put a file or a link at the kept folder's name. So does
+// one whose record no copy wrote when every name it could be kept under whole is taken.
+TEST(StagedTreeCopy, AnOldTreeThatCanBeNeitherSettledNorKeptStaysWhereTheCopyLeftIt)
+{
+    struct Case {
+        const char* name;
+        bool recordBeyondAnyCopy;
+        bool link; // at the kept folder's name, to a folder of the holder's own
+    };
+    const Case cases[] = {
+        {"a file at the kept folder's name", false, false},
+        {"a link at the kept folder's name", false, true},
+        {"every name to keep an old tree under whole taken", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trees t;
+        const QString work = leaveADeadCopy(t, true, true);
+        if (c.recordBeyondAnyCopy)
+            padRecord(work, StagedTreeCopy::MaxRecordEntries + 1, 0);
+        const QString kept = t.host + QStringLiteral("/RAzar kept ") + QFileInfo(work).fileName().mid(8);
+        const QString own = t.folder.makeFolder("own");
+        t.folder.writeFile("own/notes.txt", "the holder's own");
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(own, kept));
+        } else {
+            for (int n = 1; n <= (c.recordBeyondAnyCopy ? 50 : 1); ++n)
+                datafilestest::writeBytes(n == 1 ? kept : kept + QStringLiteral(" (%1)").arg(n), "another user's");
+        }
+        const std::map<QString, QByteArray> oldTree = treeOf(work + QStringLiteral("/tree"));
+        const std::map<QString, QByteArray> live = treeOf(t.destination);
+
+        EXPECT_EQ(StagedTreeCopy::revokeStaging(platform::ConfinedFolder(t.folder.filePath("share")),
+                                                QStringLiteral("QVNET/RAzar")),
+                  QString());
+        const QStringList left = stagingFolders(t.host);
+        ASSERT_EQ(left.size(), 1) << "the work folder was removed";
+        EXPECT_EQ(datafilestest::contentOf(t.host + QLatin1Char('/') + left.first() + "/tree/Contacts/Late.QVC"),
+                  "saved in the copy's last moment");
+        if (c.recordBeyondAnyCopy) {
+            EXPECT_EQ(treeOf(t.host + QLatin1Char('/') + left.first() + "/tree"), oldTree);
+        }
+        EXPECT_EQ(treeOf(t.destination), live);
+        EXPECT_EQ(treeOf(own), (std::map<QString, QByteArray>{{QStringLiteral("notes.txt"), "the holder's own"}}));
+        if (!c.link) {
+            EXPECT_EQ(datafilestest::contentOf(kept), "another user's");
+        }
+    }
+}
+
+namespace {
+
+constexpr uid_t HostUser = 61002;  // the host, whose copy runs
+constexpr uid_t ShareUser = 61001; // another user of the share
+
+// Every file and folder below `root` made the host's own, and the way to it open to the host.
+void giveToTheHost(const QString& root)
+{
+    const QByteArray top = QFile::encodeName(root);
+    ::chmod(top.constData(), 0755);
+    ::chown(top.constData(), HostUser, HostUser);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), HostUser, HostUser);
+}
+
+// A symbolic link of the share's other user, to a file of the host's own outside the share.
+void layALink(const QString& at, const QString& to)
+{
+    ASSERT_TRUE(QFile::link(to, at));
+    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), ShareUser, ShareUser), 0);
+}
+
+} // namespace
+
+// Another user of the share lays a symbolic link in the host's data folder there, before the
+// host copies its tree into it or while the copy runs (the copy stopped right after it linked
+// the data folder's files). A link at a document's name stops the copy with the sentence that
+// says it is a link, naming it, and the data folder stays as it was; one at a temporary file's
+// name, which the copy never copies, stays where it is and the copy is made. Real processes
+// under two user ids.
+TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    if (datafilestest::contentOf(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "1")
+        GTEST_SKIP() << "the system lets anybody give another user's link a second name (fs.protected_hardlinks)";
+    struct Case {
+        const char* name;
+        const char* link; // below the data folder
+        bool whileTheCopyRuns;
+    };
+    const Case cases[] = {
+        {"at a document's name, laid beforehand", "Contacts/Other.QVC", false},
+        {"at a temporary file's name, laid beforehand", "Contacts/.c.QVC.~1f2e", false},
+        {"at a document's name, laid while the copy runs", "Contacts/Other.QVC", true},
+        {"at a temporary file's name, laid while the copy runs", "Contacts/.c.QVC.~1f2e", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trees t;
+        const QString own = t.folder.writeFile("own.txt", "the host's own");
+        const QString link = t.destination + QLatin1Char('/') + QLatin1String(c.link);
+        giveToTheHost(t.folder.path());
+        if (!c.whileTheCopyRuns)
+            layALink(link, own);
+        const std::map<QString, QByteArray> before = treeOf(t.destination);
+
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            if (::setresgid(HostUser, HostUser, HostUser) != 0 || ::setresuid(HostUser, HostUser, HostUser) != 0)
+                ::_exit(3);
+            try {
+                datafiles::setTreeCopyStepHook([&c](TreeCopyStep step) {
+                    if (step == TreeCopyStep::DestinationLinked && c.whileTheCopyRuns)
+                        ::raise(SIGSTOP);
+                });
+                const platform::FileResult result = StagedTreeCopy::copy(t.source, t.destination);
+                const QByteArray told = (result ? "made" : "not made: ") + result.error.toUtf8();
+                ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 4);
+            } catch (...) {
+                ::_exit(5);
+            }
+        }
+        ::close(pipe[1]);
+        int status = 0;
+        if (c.whileTheCopyRuns) {
+            ::waitpid(child, &status, WUNTRACED);
+            ASSERT_TRUE(WIFSTOPPED(status));
+            layALink(link, own);
+            ::kill(child, SIGCONT);
+        }
+        const QByteArray told = readToTheEnd(pipe[0]);
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), own) << "the link is not where it was";
+        EXPECT_EQ(datafilestest::contentOf(own), "the host's own");
+        EXPECT_EQ(stagingFolders(t.host), QStringList());
+        if (QFileInfo(link).fileName().startsWith(QLatin1Char('.'))) {
+            EXPECT_EQ(QString::fromUtf8(told), QStringLiteral("made"));
+            EXPECT_EQ(datafilestest::contentOf(t.destination + QStringLiteral("/Items/d3/f29.QVI")),
+                      QByteArray("new\r\n\x80") + "29");
+        } else {
+            EXPECT_EQ(QString::fromUtf8(told),
+                      QStringLiteral("not made: The file \"%1\" could not be copied: it is a symbolic link, or one "
+                                     "stands in its path, and in a shared folder Quorvane follows none.")
+                          .arg(link));
+            std::map<QString, QByteArray> after = treeOf(t.destination);
+            after.erase(QLatin1String(c.link)); // a link laid meanwhile
+            std::map<QString, QByteArray> expected = before;
+            expected.erase(QLatin1String(c.link));
+            EXPECT_EQ(after, expected);
         }
     }
 }

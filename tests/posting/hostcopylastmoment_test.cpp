@@ -23,9 +23,18 @@ using postingtest::contentOf;
 namespace {
 
 constexpr int TransactionOnTheHost = 1;
-// Short enough for a quick test, long enough that a disk held up by other work does not make
-// a live holder look dead.
+// The lease by which the lock's next holder judges a stopped copy dead: short, for a quick test.
 constexpr int Lease = 3000;
+
+// The copy's own timing. It trusts its lease count far longer than the lease: a copy that the
+// test stops while it saves a document, or that a loaded machine holds up in its flushes, must
+// not give its lock up by its own count before the step the test stops it at. It learns that
+// it lost the lock the way a copy stalled on a real machine does, from the lock file the next
+// holder took over.
+ChildProcess::Environment copyTiming()
+{
+    return {{"POSTING_LEASE_MS", QByteArray::number(Lease)}, {"POSTING_TRUST_MS", "600000"}};
+}
 
 QString dataFolder()
 {
@@ -59,8 +68,7 @@ protected:
         return ChildProcess::start(POSTING_CRASH_CHILD,
                                    {program.path(), QString::number(TransactionOnTheHost), QStringLiteral("hostcopy"),
                                     QString::fromLatin1(moments)},
-                                   program.filePath(QStringLiteral("copy.out")),
-                                   {{"POSTING_LEASE_MS", QByteArray::number(Lease)}});
+                                   program.filePath(QStringLiteral("copy.out")), copyTiming());
     }
 
     // A user of the share saves a company file into the data folder, as the program saves one.
@@ -320,14 +328,14 @@ class AnExchangeThatWakesLate : public HostCopyLastMoment, public ::testing::Wit
 TEST_P(AnExchangeThatWakesLate, AfterItsStagingFolderWasTakenPutsNothingInPlace)
 {
     const bool canExchange = GetParam();
+    ChildProcess::Environment environment = copyTiming();
+    if (!canExchange)
+        environment.push_back({"POSTING_NO_EXCHANGE", "1"});
     ChildProcess copy = ChildProcess::start(
         POSTING_CRASH_CHILD,
         {program.path(), QString::number(TransactionOnTheHost), QStringLiteral("hostcopy"),
          canExchange ? QStringLiteral("ExchangeNext") : QStringLiteral("ExchangeNext,SteppedAside")},
-        program.filePath(QStringLiteral("copy.out")),
-        canExchange ? ChildProcess::Environment{{"POSTING_LEASE_MS", QByteArray::number(Lease)}}
-                    : ChildProcess::Environment{{"POSTING_LEASE_MS", QByteArray::number(Lease)},
-                                                {"POSTING_NO_EXCHANGE", "1"}});
+        program.filePath(QStringLiteral("copy.out")), environment);
     ASSERT_TRUE(copy.waitStopped()) << copy.describe();
     userSaves(QStringLiteral("Late.QVC"));
     ChildProcess holder = startHolder(program, "StagingRemovalNext");

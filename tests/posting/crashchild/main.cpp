@@ -30,7 +30,9 @@
 // show.
 //
 // POSTING_LEASE_MS, when set, is the lease of its posting lock (a test where another computer
-// takes a stopped holder's lock over); it trusts its own count for three quarters of that.
+// takes a stopped holder's lock over); it trusts its own count for three quarters of that, or
+// for POSTING_TRUST_MS when that is set (a holder that a loaded machine must never make give its
+// lock up by its own count: only the lock's next holder, who judges by the lease, takes it).
 // A posting prints how it ended ("Posted", "Deferred", "NotWritten", "Refused") on its output and
 // what it was told on its error output.
 // POSTING_NO_EXCHANGE, when set, makes its tree copy work as on a file system that cannot
@@ -199,7 +201,8 @@ int main(int argc, char** argv)
         datafiles::PostingLock::Timing timing;
         timing.leaseMs = qEnvironmentVariableIntValue("POSTING_LEASE_MS");
         timing.refreshMs = 50;
-        timing.trustMs = timing.leaseMs * 3 / 4;
+        timing.trustMs = qEnvironmentVariableIsSet("POSTING_TRUST_MS") ? qEnvironmentVariableIntValue("POSTING_TRUST_MS")
+                                                                      : timing.leaseMs * 3 / 4;
         datafiles::PostingLock::setTiming(timing);
     }
     datafiles::StagedTreeCopy::setExchangeUnsupportedForTests(qEnvironmentVariableIsSet("POSTING_NO_EXCHANGE"));
