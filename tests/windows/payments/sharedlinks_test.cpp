@@ -1,8 +1,8 @@
 // The payments window on a host's shared folder, where any user of the share can lay a
 // symbolic link to a file of this computer's user at the transaction's header, its payment
-// lock or the lock's note: the transaction is not loaded, one sentence names the file and says
-// a link stands there, no lock of this window is left behind, and the linked file keeps its
-// bytes.
+// lock or the lock's note (named after the lock's file, so laid the moment its name is known):
+// the transaction is not loaded, one sentence names the file and says a link stands there, no
+// lock of this window is left behind, and the linked file keeps its bytes.
 
 #include "paymentsfixture.h"
 
@@ -34,7 +34,7 @@ TEST_F(PaymentsOnAShare, ALinkAtTheHeaderTheLockOrItsNoteRefusesTheTransactionNa
     const QString transactions = share.path() + QStringLiteral("/QVNET/RAzar/Transactions/");
     struct Case {
         const char* what;
-        QString linked; // the name made a link
+        QString linked; // the name made a link ("": the note's, once the lock's file names it)
         const char* done;
     };
     const QString path = transactions + QStringLiteral("41.QVT");
@@ -42,9 +42,9 @@ TEST_F(PaymentsOnAShare, ALinkAtTheHeaderTheLockOrItsNoteRefusesTheTransactionNa
     const Case cases[] = {
         {"the header, to a plain file whose first line is a number", header, "read"},
         {"the payment lock", PaymentLockFile::pathFor(header), "read"},
-        {"the lock's note", PaymentLockFile::ownerPathFor(header), "written"},
+        {"the lock's note", QString(), "written"},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         SCOPED_TRACE(c.what);
         openWindow();
         transaction(QStringLiteral("41.QVT"), paymentstest::header(QStringLiteral("500")), transactions);
@@ -55,12 +55,22 @@ TEST_F(PaymentsOnAShare, ALinkAtTheHeaderTheLockOrItsNoteRefusesTheTransactionNa
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(precious);
         }
-        QFile::remove(c.linked);
-        ASSERT_TRUE(QFile::link(victim, c.linked));
+        if (c.linked.isEmpty()) {
+            PaymentLockFile::setStepHook([&](PaymentLockFile::Step step, const QString& path) {
+                if (step == PaymentLockFile::Step::WritingNote) {
+                    c.linked = path;
+                    EXPECT_TRUE(QFile::link(victim, path));
+                }
+            });
+        } else {
+            QFile::remove(c.linked);
+            ASSERT_TRUE(QFile::link(victim, c.linked));
+        }
 
         prompts.script().clear();
         prompts->queueAnswer(platform::Answer::OK);
         openTransaction(path);
+        PaymentLockFile::setStepHook({});
         ASSERT_EQ(prompts->recorded().size(), 2); // the dialog, then the one sentence
         EXPECT_EQ(prompts->recorded()[1].text, platform::ConfinedFolder::failure(c.linked, QString::fromLatin1(c.done), ELOOP));
         EXPECT_EQ(prompts->recorded()[1].style, platform::MsgStyle::Critical);
