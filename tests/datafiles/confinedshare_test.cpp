@@ -367,6 +367,35 @@ TEST_P(AHeaderWrittenBack, ThatIsALinkIsNeitherReadNorScrambled)
 
 INSTANTIATE_TEST_SUITE_P(Swaps, AHeaderWrittenBack, Swaps, SwapName);
 
+// A link in place of the header's folder that leads to a folder without the header (an empty
+// one of the victim's) is told as the link it is, naming the header, by the transactions
+// window's reading as by the payment's: not as a header file that does not exist.
+TEST_F(ConfinedShare, ALinkInPlaceOfTheFolderIsNotTakenForAMissingHeader)
+{
+    const QString victims = program.makeFolder(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().rename(transactions, transactions + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(victims, transactions));
+    NetworkUser user(share);
+    testsupport::PinnedClock clock{Now};
+    {
+        testsupport::ScopedPrompts prompts;
+        prompts->queueAnswer(platform::Answer::OK);
+        TransactionHeader read;
+        EXPECT_EQ(LoadTransactionHeader(header, read), LineFileReader::Status::Unreadable);
+        EXPECT_TRUE(namesALink(prompts->texts(), header));
+        EXPECT_EQ(prompts->recorded().value(0).title, HeaderFileTitle);
+    }
+    {
+        testsupport::ScopedPrompts prompts;
+        prompts->queueAnswer(platform::Answer::OK);
+        PaymentRecord payment;
+        payment.CLEARALL();
+        EXPECT_EQ(LoadHeaderForPayment(header, payment, user.store), PaymentHeaderLoad::Unreadable);
+        EXPECT_TRUE(namesALink(prompts->texts(), header));
+    }
+    EXPECT_TRUE(QDir(victims).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 // Outside any share (a single machine, this installation's own data) a header that is a link is
 // read and written back through it, as before.
 TEST_F(ConfinedShare, OutsideAShareAPlainHeaderIsStillWrittenBackThroughItsLink)
