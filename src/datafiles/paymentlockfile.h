@@ -12,7 +12,9 @@
 // - Taking: the lock's bytes are written under a temporary name, the note of that file is
 //   written, and only then does the file get the lock's name, by a hard link that fails when
 //   the name stands. A lock of this program is never seen without its note, and of two
-//   takers only one makes the name.
+//   takers only one makes the name. (Where the file system makes no hard links, the lock is
+//   created in place and gets its note right after: only there does a lock stand without its
+//   note for a moment, and one whose taker is killed in it is honoured as another's is.)
 // - Taking over and letting go: the lock is first renamed to a name only this process uses,
 //   and looked at there; what is not the lock meant is put back. Its note is removed while
 //   the lock, aside, still holds the inode the note is named after (no other lock can have
