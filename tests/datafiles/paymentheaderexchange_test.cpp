@@ -231,7 +231,8 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
             QFile lock(f.lock());
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
             lock.write("tester");
-            ASSERT_TRUE(lock.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(14, 0, 0)), QFileDevice::FileModificationTime));
+            ASSERT_TRUE(lock.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(14, 0, 0)),
+                                         QFileDevice::FileModificationTime));
         }
         ScopedPrompts prompts;
         if (!c.takenOver)

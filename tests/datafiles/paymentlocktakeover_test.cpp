@@ -102,8 +102,9 @@ bool refuseHardLinks()
 // transaction for payment ("load"), or loads it, stops itself while it holds the lock until
 // the test lets it go on, and then lets the lock go as the payments window does ("hold"). It
 // stops itself at each step QV_LOCK_STEPS names (their numbers, separated by commas), writing
-// the path the step acts on to QV_LOCK_STEP_PATH first. It prints its messages, then what came of the load, then
-// "released" once it let go.
+// the path the step acts on to QV_LOCK_STEP_PATH first. With QV_LOCK_NO_HARD_LINKS set, it
+// makes no hard links, as on a file system that has none. It prints its messages, then what
+// came of the load, then "released" once it let go.
 TEST(PaymentLockHelper, Acts)
 {
     const QString action = qEnvironmentVariable("QV_LOCK_ACTION");
@@ -388,7 +389,8 @@ TEST_F(PaymentLockCopies, ALockMadeInPlaceOfTheOneLetGoStays)
     { // written on the other computer, at another moment
         QFile made(lock);
         ASSERT_TRUE(made.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(made.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(12, 5, 0)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            made.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(12, 5, 0)), QFileDevice::FileModificationTime));
     }
     holder.resume();
     EXPECT_EQ(toldAfterItEnded(holder), (QStringList{QStringLiteral("Loaded"), QStringLiteral("released")}));
@@ -416,7 +418,8 @@ TEST_F(PaymentLockCopies, ACopyThatLostTheNameRemovesOnlyTheNoteItWrote)
             writeBytes(note, another);
         copy.resume();
         EXPECT_EQ(toldAfterItEnded(copy),
-                  (QStringList{header + QStringLiteral(" is already open for payment by bob"), QStringLiteral("Locked")}));
+                  (QStringList{header + QStringLiteral(" is already open for payment by bob"),
+                               QStringLiteral("Locked")}));
         EXPECT_EQ(contentOf(lock), "bob");
         if (writtenAgain) {
             EXPECT_EQ(contentOf(note), another);

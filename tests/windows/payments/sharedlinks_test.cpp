@@ -36,7 +36,10 @@ public:
     ~PaymentsOnAShare() override { datafiles::PostingLock::setBreakStepHook({}); }
 
     QString dataFolder() const { return share.path() + QStringLiteral("/QVNET/RAzar"); }
-    QString sharedFolder(const char* kind) const { return dataFolder() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/'); }
+    QString sharedFolder(const char* kind) const
+    {
+        return dataFolder() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/');
+    }
     // A transaction of 500 from the own company to Ana of the shared Bank.QVC.
     QString sharedTransaction()
     {
@@ -187,9 +190,9 @@ TEST_P(ALinkAtThePaymentFile, IsToldOnceAndNothingIsPosted)
     datafiles::PostingLock::setBreakStepHook({});
 
     const QString told = linkMet(file, "written");
-    EXPECT_EQ(messages(), QStringList{GetParam().when == LaidWhen::WhileThePostingTakesItsLock
-                                          ? QStringLiteral("The payment was not saved and no balance was changed. ") + told
-                                          : told});
+    const bool posting = GetParam().when == LaidWhen::WhileThePostingTakesItsLock;
+    EXPECT_EQ(messages(),
+              QStringList{posting ? QStringLiteral("The payment was not saved and no balance was changed. ") + told : told});
     EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
     EXPECT_EQ(everythingBut(file), before);
     EXPECT_TRUE(QFileInfo(file).isSymLink());
@@ -231,7 +234,8 @@ TEST_P(ALinkInPlaceOfTheDataFolder, IsToldOnceAtEachLoad)
     if (GetParam()) { // files of the names the share's data folder holds
         const QString relative = QDir(dataFolder()).relativeFilePath(header);
         program.writeFile(QStringLiteral("victim/") + relative, "21\r\nthe victim's own header\r\n");
-        program.writeFile(QStringLiteral("victim/") + relative + QStringLiteral(".tmp"), "the victim's lock-named file");
+        program.writeFile(QStringLiteral("victim/") + relative + QStringLiteral(".tmp"),
+                          "the victim's lock-named file");
         program.writeFile(QStringLiteral("victim/Payments/8.QVP"), "the victim's own payment");
     }
     const postingtest::Snapshot before = postingtest::snapshot({victims});
