@@ -2,12 +2,15 @@
 
 #include "datafiles/stagedtreecopy.h"
 
+#include "platform/confinedfolder.h"
 #include "platform/systeminfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace datafiles {
 
@@ -57,6 +60,15 @@ bool FileExists(const QString& path)
         return anyEntryMatches(cut < 0 ? QString() : path.left(cut + 1), name);
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+bool LinkStandsInShare(const QString& path)
+{
+    if (platform::sharedFolderOf(path).isEmpty())
+        return false;
+    struct stat status {};
+    const int error = platform::statusOf(path, status);
+    return error == ELOOP || (error == 0 && S_ISLNK(status.st_mode));
 }
 
 bool FolderExists(const QString& path)

@@ -15,6 +15,11 @@ namespace datafiles {
 // ignored). A path ending in a separator, and "", give false.
 bool FileExists(const QString& path);
 
+// Below a shared folder, where no symbolic link is followed: whether one stands at the path or
+// anywhere on its way, so that a reader tells that rather than take the file for missing (a
+// link in place of a folder may lead to one without the file) or for there. False elsewhere.
+bool LinkStandsInShare(const QString& path);
+
 // True when the path names a folder that can be listed, with or without a trailing
 // separator; false for a file or a missing folder.
 bool FolderExists(const QString& path);

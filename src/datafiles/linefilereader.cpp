@@ -47,8 +47,15 @@ LineFileReader::Reading LineFileReader::read(const QString& path, const KeyTest&
                                              PlainFiles plainFiles)
 {
     Reading reading;
-    if (!FileExists(path))
+    if (!FileExists(path)) {
+        // A link in place of a folder on its way may lead to a folder without the file: that is
+        // told, not taken for a file that is not there.
+        if (LinkStandsInShare(path)) {
+            reading.status = Status::Unreadable;
+            reading.error = platform::ConfinedFolder::failure(path, QStringLiteral("read"), ELOOP);
+        }
         return reading;
+    }
     QByteArray stored;
     if (auto result = platform::readWholeFile(path, stored); !result) {
         reading.status = Status::Unreadable;

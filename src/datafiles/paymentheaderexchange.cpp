@@ -124,13 +124,13 @@ PaymentHeaderLoad LoadHeaderForPayment(const QString& headerPath, PaymentRecord&
 {
     if (PaymentLockFile::exists(headerPath)) {
         // A lock this user's process on this computer left when it ended would block the
-        // transaction for good: it is taken over. Any other lock is honoured.
+        // transaction for good: it is taken away, and the lock taken below in one step, so
+        // that of two copies taking it over only one gets it. Any other lock is honoured.
         store.shell().SaznaUserName();
-        if (!PaymentLockFile::isLeftByEndedProcess(headerPath, store.lblUserName.value())) {
+        if (!PaymentLockFile::removeIfLeftByEndedProcess(headerPath, store.lblUserName.value())) {
             reportLocked(headerPath);
             return PaymentHeaderLoad::Locked;
         }
-        PaymentLockFile::release(headerPath);
     }
     const LineFileReader::Reading reading = readLines(headerPath, TransactionHeaderKeyLine);
     if (reading.status == LineFileReader::Status::Missing) {
@@ -147,7 +147,7 @@ PaymentHeaderLoad LoadHeaderForPayment(const QString& headerPath, PaymentRecord&
     if (!store.OptionSingleMachine.value()) {
         store.shell().SaznaUserName();
         // A lock taken by another machine since the test above refuses the load; so does a
-        // lock whose note could not be written (it was let go again). One that cannot be made
+        // note that could not be written (no lock was made then). A lock that cannot be made
         // for any other reason lets the payment go on without it.
         QString refused;
         switch (PaymentLockFile::take(headerPath, store.lblUserName.value(), &refused)) {

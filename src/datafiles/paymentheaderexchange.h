@@ -22,7 +22,7 @@ enum class PaymentHeaderLoad {
     Missing,    // no header file; "File Don't Exist!" was shown
     Unreadable, // the header could not be read in either scramble state; reported
     Refused,    // the payment lock's note could not be written (a link stands at its name in
-                // the shared folder, say): the lock was let go again and the reason shown
+                // the shared folder, say): no lock was made, and the reason was shown
 };
 
 // Fills the payment (emptied by CLEARALL beforehand) from the header file at headerPath.

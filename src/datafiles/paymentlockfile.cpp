@@ -3,28 +3,175 @@
 #include "datafiles/fileprocedures.h"
 #include "datafiles/linefilereader.h"
 #include "datafiles/postinglock.h"
-#include "platform/safefile.h"
+#include "platform/confinedfolder.h"
 #include "platform/textcodec.h"
+
+#include <QRandomGenerator>
+#include <optional>
+#include <sys/stat.h>
 
 namespace datafiles {
 
 namespace {
 
-std::function<void(const QString&)>& stepHook()
+std::function<void(PaymentLockFile::Step, const QString&)>& stepHook()
 {
-    static std::function<void(const QString&)> hook;
+    static std::function<void(PaymentLockFile::Step, const QString&)> hook;
     return hook;
 }
 
-void reachStep(const QString& path)
+void reachStep(PaymentLockFile::Step step, const QString& path)
 {
     if (stepHook())
-        stepHook()(path);
+        stepHook()(step, path);
+}
+
+// One lock file, as its note names it: its inode and its modification time.
+struct Identity {
+    quint64 inode = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& status)
+{
+    return {quint64(status.st_ino), qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec)};
+}
+
+// The regular file at the path (in a shared folder: no link followed).
+std::optional<Identity> identityAt(const QString& path)
+{
+    struct stat status {};
+    if (platform::statusOf(path, status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return identityOf(status);
+}
+
+// The note: the holder as the posting lock names one (its token the machine id), then a line
+// "lock <inode in hex> <seconds> <nanoseconds>".
+const QByteArray IdentityMark = "lock";
+
+QByteArray noteBytes(const LockHolder& owner, const Identity& lock)
+{
+    return PostingLock::encode(owner, 0) + "\r\n" + IdentityMark + ' ' + QByteArray::number(lock.inode, 16) + ' '
+        + QByteArray::number(lock.seconds) + ' ' + QByteArray::number(lock.nanoseconds);
+}
+
+struct Note {
+    LockHolder owner;
+    Identity lock;
+    QByteArray bytes;
+};
+
+std::optional<Note> readNote(const QString& path)
+{
+    Note note;
+    if (!platform::readWholeFile(path, note.bytes))
+        return std::nullopt;
+    const std::optional<LockHolder> owner = PostingLock::decode(note.bytes);
+    const QList<QByteArray> parts = note.bytes.split('\n').value(8).trimmed().split(' ');
+    if (!owner || parts.size() != 4 || parts[0] != IdentityMark)
+        return std::nullopt;
+    bool inode = false, seconds = false, nanoseconds = false;
+    note.owner = *owner;
+    note.lock = {parts[1].toULongLong(&inode, 16), parts[2].toLongLong(&seconds), parts[3].toLongLong(&nanoseconds)};
+    if (!inode || !seconds || !nanoseconds)
+        return std::nullopt;
+    return note;
+}
+
+// The holder as this process's notes name it.
+LockHolder thisProcess()
+{
+    LockHolder owner = PostingLock::self();
+    owner.token = PostingLock::machineId();
+    return owner;
+}
+
+// A process of this computer: its name and its machine id.
+bool ofThisComputer(const LockHolder& owner)
+{
+    return owner.computer == PostingLock::self().computer && !owner.token.isEmpty()
+        && owner.token == PostingLock::machineId();
+}
+
+bool isThisProcess(const LockHolder& owner)
+{
+    const LockHolder me = PostingLock::self();
+    return ofThisComputer(owner) && owner.boot == me.boot && owner.process == me.process
+        && owner.started == me.started;
+}
+
+// The note of the lock file `lock`, when it has one that names it.
+std::optional<Note> noteOf(const QString& headerPath, const Identity& lock)
+{
+    std::optional<Note> note = readNote(PaymentLockFile::notePathFor(headerPath, lock.inode));
+    if (!note || note->lock != lock)
+        return std::nullopt;
+    return note;
+}
+
+// A name beside the file that only this call uses, for the file taken aside.
+QString asidePathFor(const QString& path)
+{
+    return path + QStringLiteral(".taken-") + QString::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+// Takes the lock aside when it is still the one `isTheOne` tells, and then removes its note
+// and itself: the note first, while the lock aside keeps the inode the note is named after.
+bool takeAwayIfStill(const QString& headerPath, const std::function<bool(const Identity&)>& isTheOne)
+{
+    const QString lock = PaymentLockFile::pathFor(headerPath);
+    const QString aside = asidePathFor(lock);
+    std::optional<Identity> taken;
+    const platform::Taken outcome = platform::takeIfStill(lock, aside, [&](const QString& at) {
+        taken = identityAt(at);
+        return taken && isTheOne(*taken);
+    });
+    if (outcome == platform::Taken::Missing)
+        return true;
+    if (outcome != platform::Taken::Taken)
+        return false;
+    const QString note = PaymentLockFile::notePathFor(headerPath, taken->inode);
+    reachStep(PaymentLockFile::Step::RemovingNote, note);
+    (void)platform::removeFile(note);
+    reachStep(PaymentLockFile::Step::RemovingLock, aside);
+    (void)platform::removeFile(aside);
+    return true;
+}
+
+// Removes a note written for a file that got no lock's name, only while it is still the one
+// written: that file is gone, so another lock file may have its inode by now, and its note
+// stand at the name. It is taken aside first and looked at there; another's is put back.
+void removeNoteIfStill(const QString& note, const QByteArray& written)
+{
+    reachStep(PaymentLockFile::Step::LettingNoteGo, note);
+    const QString aside = asidePathFor(note);
+    if (platform::takeIfStill(note, aside, [&written](const QString& at) {
+            QByteArray bytes;
+            return platform::readWholeFile(at, bytes) && bytes == written;
+        })
+        == platform::Taken::Taken)
+        (void)platform::removeFile(aside);
+}
+
+// The note of a lock left by an ended process of this computer, naming userName; nullopt for
+// any other lock.
+std::optional<Note> leftByEndedProcess(const QString& headerPath, const QString& userName)
+{
+    const std::optional<Identity> lock = identityAt(PaymentLockFile::pathFor(headerPath));
+    if (!lock || PaymentLockFile::holder(headerPath) != platform::fromAnsi(platform::toAnsi(userName)))
+        return std::nullopt;
+    std::optional<Note> note = noteOf(headerPath, *lock);
+    if (!note || !ofThisComputer(note->owner) || !PostingLock::hasEnded(note->owner))
+        return std::nullopt;
+    return note;
 }
 
 } // namespace
 
-void PaymentLockFile::setStepHook(std::function<void(const QString& path)> hook)
+void PaymentLockFile::setStepHook(std::function<void(Step step, const QString& path)> hook)
 {
     stepHook() = std::move(hook);
 }
@@ -32,6 +179,11 @@ void PaymentLockFile::setStepHook(std::function<void(const QString& path)> hook)
 QString PaymentLockFile::pathFor(const QString& headerPath)
 {
     return headerPath + QStringLiteral(".tmp");
+}
+
+QString PaymentLockFile::notePathFor(const QString& headerPath, quint64 inode)
+{
+    return pathFor(headerPath) + QLatin1Char('.') + QString::number(inode, 16) + QStringLiteral(".owner");
 }
 
 bool PaymentLockFile::exists(const QString& headerPath)
@@ -50,32 +202,62 @@ QString PaymentLockFile::holder(const QString& headerPath, QString* error)
     return LineFileReader::linesOf(bytes).value(0);
 }
 
-QString PaymentLockFile::ownerPathFor(const QString& headerPath)
+platform::FileResult PaymentLockFile::writeNote(const QString& headerPath, const LockHolder& owner)
 {
-    return pathFor(headerPath) + QStringLiteral(".owner");
+    const QString lock = pathFor(headerPath);
+    const std::optional<Identity> identity = identityAt(lock);
+    if (!identity)
+        return {false, platform::ConfinedFolder::failure(lock, QStringLiteral("read"), ENOENT)};
+    return platform::writeFileAtomically(notePathFor(headerPath, identity->inode), noteBytes(owner, *identity));
 }
 
 PaymentLockFile::Take PaymentLockFile::take(const QString& headerPath, const QString& userName, QString* error)
 {
     const QString lock = pathFor(headerPath);
-    if (platform::createExclusive(lock, platform::toAnsi(userName))) {
+    const LockHolder owner = thisProcess();
+    std::optional<Identity> made;
+    QString note;
+    QByteArray noteWritten;
+    bool noteRefused = false;
+    platform::ExclusiveCreation how;
+    how.beforeLink = [&](const QString& temporary) -> platform::FileResult {
+        made = identityAt(temporary);
+        if (!made)
+            return {false, platform::ConfinedFolder::failure(lock, QStringLiteral("created"), ENOENT)};
+        note = notePathFor(headerPath, made->inode);
+        noteWritten = noteBytes(owner, *made);
+        reachStep(Step::WritingNote, note);
+        // A note that cannot be written where a link stands must not be written through it;
+        // and without its note the lock would look like a payment going on for good, once
+        // this process ended: no lock is made then.
+        platform::FileResult written = platform::writeFileAtomically(note, noteWritten);
+        if (!written) {
+            noteRefused = true;
+            note.clear();
+            return written;
+        }
+        reachStep(Step::MakingVisible, lock);
+        return written;
+    };
+    const platform::FileResult created = platform::createExclusive(lock, platform::toAnsi(userName), how);
+    if (created) {
         HideFile(lock);
-        LockHolder owner = PostingLock::self();
-        owner.token = PostingLock::machineId();
-        const QString note = ownerPathFor(headerPath);
-        reachStep(note);
-        // Without its note the lock would look like a payment going on for good, once this
-        // process ended; and a note that cannot be written where a link stands must not be
-        // written through it. The lock just taken is let go again.
-        if (const platform::FileResult written = platform::writeFileAtomically(note, PostingLock::encode(owner, 0));
-            !written) {
-            reachStep(lock);
-            (void)platform::removeFile(lock);
-            if (error)
-                *error = written.error;
-            return Take::Refused;
+        // Where the file system makes no hard links, the lock was made in place, as another
+        // file: it gets its note now, and the one written for the file that got no name goes
+        // (unless the lock has that file's inode again, and so its note's name).
+        if (const std::optional<Identity> standing = identityAt(lock); made && standing && standing != made) {
+            (void)writeNote(headerPath, owner);
+            if (standing->inode != made->inode)
+                removeNoteIfStill(note, noteWritten);
         }
         return Take::Taken;
+    }
+    if (!note.isEmpty())
+        removeNoteIfStill(note, noteWritten);
+    if (noteRefused) {
+        if (error)
+            *error = created.error;
+        return Take::Refused;
     }
     return FileExists(lock) ? Take::HeldByOther : Take::Failed;
 }
@@ -86,28 +268,30 @@ void PaymentLockFile::release(const QString& headerPath)
     if (!FileExists(lock))
         return;
     UnhideFile(lock);
-    reachStep(lock);
-    (void)platform::removeFile(lock);
-    const QString note = ownerPathFor(headerPath);
-    reachStep(note);
-    (void)platform::removeFile(note);
+    reachStep(Step::Releasing, lock);
+    (void)takeAwayIfStill(headerPath, [&headerPath](const Identity& taken) {
+        const std::optional<Note> note = noteOf(headerPath, taken);
+        return note && isThisProcess(note->owner);
+    });
 }
 
 bool PaymentLockFile::isLeftByEndedProcess(const QString& headerPath, const QString& userName)
 {
-    if (!exists(headerPath) || holder(headerPath) != platform::fromAnsi(platform::toAnsi(userName)))
+    return leftByEndedProcess(headerPath, userName).has_value();
+}
+
+bool PaymentLockFile::removeIfLeftByEndedProcess(const QString& headerPath, const QString& userName)
+{
+    const std::optional<Note> judged = leftByEndedProcess(headerPath, userName);
+    if (!judged)
         return false;
-    QByteArray bytes;
-    if (!platform::readWholeFile(ownerPathFor(headerPath), bytes))
-        return false;
-    const std::optional<LockHolder> owner = PostingLock::decode(bytes);
-    if (!owner)
-        return false;
-    const LockHolder me = PostingLock::self();
-    // The same computer: its name and machine id. Then its process must have ended.
-    if (owner->computer != me.computer || owner->token != PostingLock::machineId() || owner->token.isEmpty())
-        return false;
-    return PostingLock::hasEnded(*owner);
+    reachStep(Step::JudgedLeft, pathFor(headerPath));
+    // Only the lock judged, with the note judged: another copy may have taken it over and
+    // made its own in the meantime.
+    return takeAwayIfStill(headerPath, [&](const Identity& taken) {
+        const std::optional<Note> note = noteOf(headerPath, taken);
+        return note && note->bytes == judged->bytes;
+    });
 }
 
 } // namespace datafiles

@@ -426,6 +426,13 @@ int ConfinedFolder::writeWhole(const QString& relative, const QByteArray& bytes,
 int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& bytes, unsigned mode,
                                     const std::function<bool()>& beforeLink) const
 {
+    return createExclusive(relative, bytes, mode,
+                           [&beforeLink](const QString&) { return !beforeLink || beforeLink(); });
+}
+
+int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& bytes, unsigned mode,
+                                    const std::function<bool(const QString& temporary)>& beforeLink) const
+{
     FileHandle folder;
     QByteArray leaf;
     if (const int error = openParent(relative, folder, leaf); error != 0)
@@ -435,7 +442,7 @@ int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& b
     QByteArray temporary;
     if (const int error = writeNewTemporaryIn(folder.fd(), leaf, bytes, "", mode, temporary); error != 0)
         return error;
-    if (beforeLink && !beforeLink()) {
+    if (beforeLink && !beforeLink((cut < 0 ? QString() : relative.left(cut + 1)) + QFile::decodeName(temporary))) {
         ::unlinkat(folder.fd(), temporary.constData(), 0);
         return ECANCELED;
     }

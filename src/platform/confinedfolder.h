@@ -121,6 +121,10 @@ public:
     // (ECANCELED).
     int createExclusive(const QString& relative, const QByteArray& bytes, unsigned mode = 0666,
                         const std::function<bool()>& beforeLink = {}) const;
+    // The same, `beforeLink` given the temporary file's name below the folder, for a caller that
+    // must put something named after that file beside it before the file gets its name.
+    int createExclusive(const QString& relative, const QByteArray& bytes, unsigned mode,
+                        const std::function<bool(const QString& temporary)>& beforeLink) const;
     // Writes the bytes under the posting lock: a fenced replacement (".<name>.~l<hex>") is
     // written and flushed beside the file, `lastCheck` is asked (the holder's last check of its
     // lock; a non-zero error refuses, and is returned), and the replacement is renamed over

@@ -214,9 +214,10 @@ FileResult createExclusive(const QString& path, const QByteArray& bytes, const E
 {
     if (const InShare share = inShare(path)) {
         FileResult refused = success();
-        const int error = share.folder->createExclusive(share.relative, bytes, how.mode, [&]() {
+        const ConfinedFolder& folder = *share.folder;
+        const int error = folder.createExclusive(share.relative, bytes, how.mode, [&](const QString& temporary) {
             if (how.beforeLink)
-                refused = how.beforeLink();
+                refused = how.beforeLink(folder.pathOf(temporary));
             return refused.ok;
         });
         if (!refused)
@@ -234,7 +235,7 @@ FileResult createExclusive(const QString& path, const QByteArray& bytes, const E
         return failure(QStringLiteral("written"), path, error);
     }
     if (how.beforeLink) {
-        if (FileResult allowed = how.beforeLink(); !allowed) {
+        if (FileResult allowed = how.beforeLink(QFile::decodeName(tempName)); !allowed) {
             ::unlink(tempName.constData());
             return allowed;
         }

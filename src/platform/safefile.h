@@ -35,12 +35,14 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
 // hard links the file is created exclusively (O_EXCL) and written at once. Fails when it
 // exists. Stale temporary files of earlier attempts are removed first, as a write does.
 // `mode` is the new file's permission bits (before the umask). `beforeLink`, when given, is
-// asked once the bytes are flushed and right before the name is made: a failure it gives
-// makes nothing, removes the temporary file and is returned (a writer that must still hold
-// a lock at the moment its file becomes visible checks it there).
+// asked once the bytes are flushed and right before the name is made, with the path of the
+// temporary file that gets it: a failure it gives makes nothing, removes the temporary file
+// and is returned (a writer that must still hold a lock at the moment its file becomes
+// visible checks it there; one that must put something beside the file first, named after
+// it, finds it there).
 struct ExclusiveCreation {
     unsigned mode = 0666;
-    std::function<FileResult()> beforeLink;
+    std::function<FileResult(const QString& made)> beforeLink;
 };
 FileResult createExclusive(const QString& path, const QByteArray& bytes, const ExclusiveCreation& how = {});
 

@@ -21,6 +21,7 @@
 #include "posting/sharedvalues.h"
 #include "posting/storedlines.h"
 
+#include <cerrno>
 #include <optional>
 
 namespace posting {
@@ -282,6 +283,12 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
         return refused(refuse(Refusal::NoPaymentFile,
                               QStringLiteral("No payment file was chosen, so the payment was not saved.")));
 
+    // A link there is never written through: it is told as such, not as a file saved meanwhile.
+    if (datafiles::LinkStandsInShare(save.FileName))
+        return refused(refuse(Refusal::NotWritable,
+                              QStringLiteral("The %1 was not saved and no balance was changed. %2")
+                                  .arg(Kind, platform::ConfinedFolder::failure(save.FileName, QStringLiteral("written"),
+                                                                               ELOOP))));
     if (!save.replaceExisting && datafiles::FileExists(save.FileName))
         return refused(refuse(Refusal::PaymentFileExists,
                               QStringLiteral("The payment file %1 was saved meanwhile by another posting. Nothing "

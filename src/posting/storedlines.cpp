@@ -3,16 +3,24 @@
 #include "datafiles/fileprocedures.h"
 #include "datafiles/linefilereader.h"
 #include "datafiles/scramble.h"
+#include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/shownname.h"
+
+#include <cerrno>
 
 namespace posting {
 
 StoredLines StoredLines::read(const QString& path, int keyLine)
 {
     StoredLines stored;
-    if (!datafiles::FileExists(path))
+    if (!datafiles::FileExists(path)) {
+        if (datafiles::LinkStandsInShare(path)) { // told, not taken for a file that is not there
+            stored.status = Status::Unreadable;
+            stored.error = platform::ConfinedFolder::failure(path, QStringLiteral("read"), ELOOP);
+        }
         return stored;
+    }
     QByteArray bytes;
     if (auto result = platform::readWholeFile(path, bytes); !result) {
         stored.status = Status::Unreadable;

@@ -14,7 +14,8 @@
 #include "datafiles/transactionheaderfile.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
-#include "recordingshell.h"
+#include "networkuser.h"
+#include "paymentlocksteps.h"
 #include "support/childprompts.h"
 #include "support/pinnedclock.h"
 #include "support/qtprinters.h"
@@ -61,12 +62,14 @@ QString headerOf(const testsupport::TempProgramFolder& program)
 }
 
 // A folder of the victim's own, outside the share, that nobody else may enter, holding files of
-// value: a file whose first line is a number (a plain data file's reader would take it), and
-// files named as a payment lock and its note.
+// value: a file whose first line is a number (a plain data file's reader would take it), a
+// file named as a payment lock, and files of the other names given (a lock's note, say).
 struct Victim {
-    explicit Victim(const testsupport::TempProgramFolder& program)
+    explicit Victim(const testsupport::TempProgramFolder& program, const QStringList& names = {})
         : folder(program.makeFolder(QStringLiteral("victim")))
     {
+        for (const QString& name : names)
+            files.emplace_back(name, "the victim's file named " + QFile::encodeName(name));
         for (const auto& [name, bytes] : files)
             writeBytes(folder + QLatin1Char('/') + name, bytes);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -90,10 +93,9 @@ struct Victim {
     }
 
     QString folder;
-    const std::vector<std::pair<QString, QByteArray>> files{
+    std::vector<std::pair<QString, QByteArray>> files{
         {QStringLiteral("21.QVTH"), "1000\r\nthe victim's own accounts\r\n"},
         {QStringLiteral("21.QVTH.tmp"), "the victim's lock-named file"},
-        {QStringLiteral("21.QVTH.tmp.owner"), "the victim's note-named file"},
     };
 };
 
@@ -109,20 +111,6 @@ bool swapWithALink(const QString& name, const QString& victims)
     const QString link = QFileInfo(name).absolutePath() + QStringLiteral("/.swap");
     return QFile::link(victims, link) && exchange(name, link);
 }
-
-// A network user's installation on the share: its settings store publishes the share, so
-// every file below it is reached through a handle on it.
-struct NetworkUser {
-    explicit NetworkUser(const QString& share)
-    {
-        store.setNetworkPathTest([](const QString&) { return true; });
-        store.lblConnectedtohostsystem = share;
-        store.lblConnectedtohostname = share + QStringLiteral("Firma.QVNET");
-        store.OptionUser = true;
-    }
-    SettingsStore store;
-    RecordingShell shell{store};
-};
 
 // Every message is recorded and answered OK.
 class RecordedPrompts : public testsupport::NoPrompts {
@@ -172,8 +160,10 @@ const char* nameOf(PaymentHeaderLoad load)
 // The body of the child processes below, told what to do by QV_CHILD_* variables: a network
 // user's installation on the share that reads the transaction's header as the transactions
 // window does ("header"), loads it for a payment ("payment"), or takes the payment lock and
-// lets it go ("release"). It stops itself (SIGSTOP) right before it writes or removes the file
-// QV_CHILD_STOP names, and writes what came of it and every message to QV_CHILD_RESULT.
+// lets it go ("release"). It stops itself (SIGSTOP) right before it writes back the header
+// QV_CHILD_STOP names, or at the payment lock's step QV_CHILD_STEP (its number; the path the
+// step acts on is written to QV_CHILD_RESULT & ".step" first), and writes what came of it and
+// every message to QV_CHILD_RESULT.
 TEST(ConfinedShareHelper, Acts)
 {
     const QString action = qEnvironmentVariable("QV_CHILD_ACTION");
@@ -183,12 +173,18 @@ TEST(ConfinedShareHelper, Acts)
     const QString share = qEnvironmentVariable("QV_CHILD_SHARE");
     const QString header = qEnvironmentVariable("QV_CHILD_HEADER");
     const QString stopAt = qEnvironmentVariable("QV_CHILD_STOP");
-    const auto stopBefore = [stopAt](const QString& path) {
+    const int stopStep =
+        qEnvironmentVariableIsSet("QV_CHILD_STEP") ? qEnvironmentVariableIntValue("QV_CHILD_STEP") : -1;
+    LineFileReader::setWriteBackHook([stopAt](const QString& path) {
         if (path == stopAt)
             ::raise(SIGSTOP);
-    };
-    LineFileReader::setWriteBackHook(stopBefore);
-    PaymentLockFile::setStepHook(stopBefore);
+    });
+    PaymentLockFile::setStepHook([stopStep](PaymentLockFile::Step step, const QString& path) {
+        if (int(step) != stopStep)
+            return;
+        writeBytes(qEnvironmentVariable("QV_CHILD_RESULT") + QStringLiteral(".step"), QFile::encodeName(path));
+        ::raise(SIGSTOP);
+    });
     testsupport::PinnedClock clock{Now};
     RecordedPrompts prompts;
     platform::setPrompts(&prompts);
@@ -232,20 +228,35 @@ protected:
         PaymentLockFile::setStepHook({});
     }
 
-    // Starts the child for `action`, stopping before it writes or removes `stopAt`.
+    // Starts the child for `action`, stopping before it writes the header at `stopAt` back.
     ChildProcess start(const char* action, const QString& stopAt)
     {
+        return start(action, ChildProcess::Environment{{"QV_CHILD_STOP", QFile::encodeName(stopAt)}});
+    }
+    // Starts the child for `action`, stopping at the payment lock's step.
+    ChildProcess start(const char* action, PaymentLockFile::Step step)
+    {
+        return start(action, ChildProcess::Environment{{"QV_CHILD_STEP", QByteArray::number(int(step))}});
+    }
+    ChildProcess start(const char* action, ChildProcess::Environment environment)
+    {
+        environment.insert(environment.end(), {{"QV_CHILD_ACTION", action},
+                                               {"QV_CHILD_PROGRAM", QFile::encodeName(program.path())},
+                                               {"QV_CHILD_SHARE", QFile::encodeName(share)},
+                                               {"QV_CHILD_HEADER", QFile::encodeName(header)},
+                                               {"QV_CHILD_RESULT", QFile::encodeName(resultFile())}});
         return ChildProcess::start(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
                                    {QStringLiteral("--gtest_filter=ConfinedShareHelper.Acts")},
-                                   program.filePath(QStringLiteral("child.out")),
-                                   {{"QV_CHILD_ACTION", action},
-                                    {"QV_CHILD_PROGRAM", QFile::encodeName(program.path())},
-                                    {"QV_CHILD_SHARE", QFile::encodeName(share)},
-                                    {"QV_CHILD_HEADER", QFile::encodeName(header)},
-                                    {"QV_CHILD_STOP", QFile::encodeName(stopAt)},
-                                    {"QV_CHILD_RESULT", QFile::encodeName(resultFile())}});
+                                   program.filePath(QStringLiteral("child.out")), environment);
     }
     QString resultFile() const { return program.filePath(QStringLiteral("child.result")); }
+    // The path the stopped child's payment lock step acts on.
+    QString stepPath() const { return QFile::decodeName(contentOf(resultFile() + QStringLiteral(".step"))); }
+    // The names in the transactions folder now.
+    QStringList transactionNames() const
+    {
+        return QDir(transactions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     Told told() const
     {
         const QStringList lines = QString::fromUtf8(contentOf(resultFile())).split(QLatin1Char('\n'));
@@ -265,7 +276,6 @@ protected:
     const QString transactions = transactionsOf(program);
     const QString header = headerOf(program);
     const QString lock = PaymentLockFile::pathFor(header);
-    const QString note = PaymentLockFile::ownerPathFor(header);
 };
 
 // How a user of the share makes the link: at the file's own name, or at a folder on its way.
@@ -357,6 +367,35 @@ TEST_P(AHeaderWrittenBack, ThatIsALinkIsNeitherReadNorScrambled)
 
 INSTANTIATE_TEST_SUITE_P(Swaps, AHeaderWrittenBack, Swaps, SwapName);
 
+// A link in place of the header's folder that leads to a folder without the header (an empty
+// one of the victim's) is told as the link it is, naming the header, by the transactions
+// window's reading as by the payment's: not as a header file that does not exist.
+TEST_F(ConfinedShare, ALinkInPlaceOfTheFolderIsNotTakenForAMissingHeader)
+{
+    const QString victims = program.makeFolder(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().rename(transactions, transactions + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(victims, transactions));
+    NetworkUser user(share);
+    testsupport::PinnedClock clock{Now};
+    {
+        testsupport::ScopedPrompts prompts;
+        prompts->queueAnswer(platform::Answer::OK);
+        TransactionHeader read;
+        EXPECT_EQ(LoadTransactionHeader(header, read), LineFileReader::Status::Unreadable);
+        EXPECT_TRUE(namesALink(prompts->texts(), header));
+        EXPECT_EQ(prompts->recorded().value(0).title, HeaderFileTitle);
+    }
+    {
+        testsupport::ScopedPrompts prompts;
+        prompts->queueAnswer(platform::Answer::OK);
+        PaymentRecord payment;
+        payment.CLEARALL();
+        EXPECT_EQ(LoadHeaderForPayment(header, payment, user.store), PaymentHeaderLoad::Unreadable);
+        EXPECT_TRUE(namesALink(prompts->texts(), header));
+    }
+    EXPECT_TRUE(QDir(victims).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 // Outside any share (a single machine, this installation's own data) a header that is a link is
 // read and written back through it, as before.
 TEST_F(ConfinedShare, OutsideAShareAPlainHeaderIsStillWrittenBackThroughItsLink)
@@ -376,17 +415,19 @@ TEST_F(ConfinedShare, OutsideAShareAPlainHeaderIsStillWrittenBackThroughItsLink)
 
 class APaymentLocksNote : public ConfinedShare, public ::testing::WithParamInterface<Swap> {};
 
-// The lock is taken, and right before its note is written the note's name (where an earlier
-// note stood) or the folder is exchanged with a link: nothing is written through it, the lock
-// just taken is let go again, and the load is refused, naming the note.
-TEST_P(APaymentLocksNote, MeetsALinkMadeAfterTheLockWasTakenAndWritesNothingThroughIt)
+// The lock's bytes are written under a temporary name, and right before its note is written the
+// note's name (where an earlier note stood) or the folder is exchanged with a link: nothing is
+// written through it, no lock is made (none stands before its note), and the load is refused,
+// naming the note.
+TEST_P(APaymentLocksNote, MeetsALinkMadeBeforeItIsWrittenAndWritesNothingThroughIt)
 {
     writeBytes(header, scrambled(PlainHeader));
-    writeBytes(note, "an earlier note");
-    const Victim victim(program);
-    ChildProcess loader = start("payment", note);
+    ChildProcess loader = start("payment", PaymentLockFile::Step::WritingNote);
     ASSERT_TRUE(loader.waitStopped()) << loader.describe();
-    ASSERT_EQ(contentOf(lock), "tester");
+    const QString note = stepPath();
+    ASSERT_FALSE(QFileInfo::exists(lock)) << "the lock stands before its note";
+    writeBytes(note, "an earlier note");
+    const Victim victim(program, {QFileInfo(note).fileName()});
     const QString name = GetParam().target(note);
     ASSERT_TRUE(swapWithALink(name, victimsOf(victim, name, note)));
     loader.resume();
@@ -396,7 +437,7 @@ TEST_P(APaymentLocksNote, MeetsALinkMadeAfterTheLockWasTakenAndWritesNothingThro
     EXPECT_EQ(told().outcome, "Refused");
     EXPECT_TRUE(namesALink(told().messages, note));
     EXPECT_TRUE(victim.untouched());
-    if (name == note) { // the folder still holds its lock and its header: the lock was let go
+    if (name == note) { // the folder still holds its header, and no lock
         EXPECT_FALSE(QFileInfo::exists(lock));
         EXPECT_TRUE(QFileInfo(note).isSymLink());
         EXPECT_EQ(contentOf(header), scrambled(PlainHeader));
@@ -405,15 +446,20 @@ TEST_P(APaymentLocksNote, MeetsALinkMadeAfterTheLockWasTakenAndWritesNothingThro
 
 INSTANTIATE_TEST_SUITE_P(Swaps, APaymentLocksNote, Swaps, SwapName);
 
-// The lock is let go, and right before its removal the folder is exchanged with a link to the
-// victim's folder, which holds files of the lock's and the note's names: neither is removed.
-TEST_F(ConfinedShare, ThePaymentLocksReleaseRemovesNothingThroughALinkedFolder)
+class APaymentLocksRelease : public ConfinedShare, public ::testing::WithParamInterface<PaymentLockFile::Step> {};
+
+// The lock is let go, and at each step of that the folder is exchanged with a link to the
+// victim's folder, which holds files of every name the share's folder holds at that moment
+// (the lock, its note, the lock taken aside): none of them is removed.
+TEST_P(APaymentLocksRelease, RemovesNothingThroughALinkedFolder)
 {
-    const Victim victim(program);
-    ChildProcess releaser = start("release", lock);
+    ChildProcess releaser = start("release", GetParam());
     ASSERT_TRUE(releaser.waitStopped()) << releaser.describe();
-    ASSERT_EQ(contentOf(lock), "tester");
-    ASSERT_TRUE(QFileInfo::exists(note));
+    QStringList names = transactionNames();
+    names.removeAll(QStringLiteral("21.QVTH"));
+    names.removeAll(QStringLiteral("21.QVTH.tmp"));
+    ASSERT_FALSE(names.isEmpty()); // the note, or the lock aside
+    const Victim victim(program, names);
     ASSERT_TRUE(swapWithALink(transactions, victim.folder));
     releaser.resume();
     releaser.wait();
@@ -422,15 +468,33 @@ TEST_F(ConfinedShare, ThePaymentLocksReleaseRemovesNothingThroughALinkedFolder)
     EXPECT_TRUE(victim.untouched());
 }
 
+INSTANTIATE_TEST_SUITE_P(Steps, APaymentLocksRelease,
+                         ::testing::Values(PaymentLockFile::Step::Releasing, PaymentLockFile::Step::RemovingNote,
+                                           PaymentLockFile::Step::RemovingLock),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
 // A lock that is a link is named with the reason, not as held by nobody; and a link laid at
-// the note's name beforehand refuses the load as the exchange does. Nothing is left behind.
+// the note's name, the moment that name is known, refuses the load as the exchange does.
+// Nothing is left behind but the link.
 TEST_F(ConfinedShare, ALinkAtTheLockOrItsNoteRefusesTheLoadNamingIt)
 {
     writeBytes(header, scrambled(PlainHeader));
-    for (const QString& name : {lock, note}) {
-        SCOPED_TRACE(name.toStdString());
-        const Victim victim(program);
-        ASSERT_TRUE(QFile::link(victim.file(QFileInfo(name).fileName()), name));
+    for (const bool atTheLock : {true, false}) {
+        SCOPED_TRACE(atTheLock ? "the lock" : "the note");
+        const Victim victim(program, {QStringLiteral("the victim's note")});
+        const QString victims =
+            victim.file(atTheLock ? QStringLiteral("21.QVTH.tmp") : QStringLiteral("the victim's note"));
+        QString linked = lock;
+        if (atTheLock) {
+            ASSERT_TRUE(QFile::link(victims, lock));
+        } else {
+            PaymentLockFile::setStepHook([&](PaymentLockFile::Step step, const QString& path) {
+                if (step == PaymentLockFile::Step::WritingNote) {
+                    linked = path;
+                    EXPECT_TRUE(QFile::link(victims, path));
+                }
+            });
+        }
         NetworkUser user(share);
         testsupport::PinnedClock clock{Now};
         testsupport::ScopedPrompts prompts;
@@ -439,14 +503,14 @@ TEST_F(ConfinedShare, ALinkAtTheLockOrItsNoteRefusesTheLoadNamingIt)
         payment.CLEARALL();
         const PaymentRecord before = payment;
         EXPECT_EQ(LoadHeaderForPayment(header, payment, user.store),
-                  name == lock ? PaymentHeaderLoad::Locked : PaymentHeaderLoad::Refused);
-        EXPECT_TRUE(namesALink(prompts->texts(), name));
+                  atTheLock ? PaymentHeaderLoad::Locked : PaymentHeaderLoad::Refused);
+        PaymentLockFile::setStepHook({});
+        EXPECT_TRUE(namesALink(prompts->texts(), linked));
         EXPECT_EQ(prompts->recorded().value(0).style, platform::MsgStyle::Critical);
         EXPECT_EQ(payment, before);
         EXPECT_TRUE(victim.untouched());
-        EXPECT_EQ(QDir(transactions).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  (QStringList{"21.QVTH", QFileInfo(name).fileName()}));
-        QFile::remove(name);
+        EXPECT_EQ(transactionNames(), (QStringList{"21.QVTH", QFileInfo(linked).fileName()}));
+        QFile::remove(linked);
         QFile::setPermissions(victim.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(victim.folder).removeRecursively();
     }

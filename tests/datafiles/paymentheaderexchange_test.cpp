@@ -188,7 +188,8 @@ TEST(LoadHeaderForPayment, OutsideSingleMachineModeTheLoadTakesTheLockForThisUse
 
 // A payment killed in network mode leaves its lock. When the note beside it names a process
 // of this computer that has ended, under this user, the next load takes it over; a lock of a
-// process still running, of another computer or without a note is honoured.
+// process still running, of another computer, without a note, or rewritten since its note was
+// (by another installation, which writes none) is honoured.
 TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
 {
     const pid_t ended = [] {
@@ -199,17 +200,20 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         ::waitpid(child, &status, 0);
         return child;
     }();
+    const auto ofEndedProcess = [&](LockHolder& h) { h.process = ended; h.started = 0; };
     struct Case {
         const char* name;
         std::function<void(LockHolder&)> owner; // nullptr: no note at all
         bool takenOver;
+        bool rewrittenSince = false;
     };
     const std::vector<Case> cases{
-        {"EndedProcessHere", [&](LockHolder& h) { h.process = ended; h.started = 0; }, true},
+        {"EndedProcessHere", ofEndedProcess, true},
         {"EarlierBootHere", [](LockHolder& h) { h.boot = QStringLiteral("an earlier boot"); }, true},
         {"RunningProcessHere", [](LockHolder&) {}, false},
         {"AnotherComputer", [&](LockHolder& h) { h.computer = QStringLiteral("Other"); h.process = ended; }, false},
         {"NoNote", nullptr, false},
+        {"RewrittenSinceItsNote", ofEndedProcess, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +225,14 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
             LockHolder owner = PostingLock::self();
             owner.token = PostingLock::machineId();
             c.owner(owner);
-            f.program.writeFile("System/RAzar/Transactions/21.QVTH.tmp.owner", PostingLock::encode(owner, 0));
+            ASSERT_TRUE(PaymentLockFile::writeNote(f.header, owner));
+        }
+        if (c.rewrittenSince) { // in place, as another installation writes its lock: the same inode
+            QFile lock(f.lock());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write("tester");
+            ASSERT_TRUE(lock.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(14, 0, 0)),
+                                         QFileDevice::FileModificationTime));
         }
         ScopedPrompts prompts;
         if (!c.takenOver)
@@ -268,8 +279,9 @@ TEST(LoadHeaderForPayment, TheLockIsTakenInOneStepSoTwoMachinesCannotBothHaveIt)
 
     EXPECT_EQ(PaymentLockFile::take(f.header, "tester"), PaymentLockFile::Take::HeldByOther);
     EXPECT_EQ(contentOf(f.lock()), "marko");
-    PaymentLockFile::release(f.header);
-    EXPECT_FALSE(QFile::exists(f.lock()));
+    PaymentLockFile::release(f.header); // not this process's own: it stays
+    EXPECT_EQ(contentOf(f.lock()), "marko");
+    ASSERT_TRUE(QFile::remove(f.lock()));
     EXPECT_EQ(PaymentLockFile::take(f.header, QStringLiteral("Žan")), PaymentLockFile::Take::Taken);
     EXPECT_EQ(contentOf(f.lock()), "\x8E" "an");
     EXPECT_EQ(PaymentLockFile::holder(f.header), QStringLiteral("Žan"));

@@ -36,7 +36,7 @@ Snapshot state(const QString& folder)
 {
     Snapshot relative;
     for (const auto& [path, bytes] : postingtest::snapshot({folder}))
-        if (!path.endsWith(QLatin1String(".tmp")) && !path.endsWith(QLatin1String(".tmp.owner"))
+        if (!path.endsWith(QLatin1String(".tmp")) && !path.endsWith(QLatin1String(".owner"))
             && path != posting::InstallationKey::path()
             && !platform::isReplacementFileName(QFileInfo(path).fileName()))
             relative[path.mid(folder.size())] = bytes;

@@ -10,6 +10,7 @@
 #include "datafiles/transactionheaderfile.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/confinedfolder.h"
 #include "platform/onscreen.h"
 #include "platform/prompts.h"
 #include "platform/shownname.h"
@@ -35,6 +36,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 
 namespace windows {
 
@@ -534,6 +536,13 @@ void frmPayments::showNotice(const QString& text, const QString& title, int styl
 // ---------------------------------------------------------------------------------------
 // Open Transaction and Open Payment
 
+// A chosen file that is not there is passed over. In a shared folder, a link in place of a
+// folder on its way may lead to one without the file: the load goes on, to tell that.
+bool frmPayments::chosenFileStands(const QString& path)
+{
+    return !path.isEmpty() && (datafiles::FileExists(path) || datafiles::LinkStandsInShare(path));
+}
+
 void frmPayments::cmdFind_Click()
 {
     if (!mayReplaceContent())
@@ -545,7 +554,7 @@ void frmPayments::cmdFind_Click()
     dialog.InitDir = transactionsFolder();
     if (!m_context.prompts.ShowOpen(dialog))
         return;
-    if (dialog.FileName.isEmpty() || !datafiles::FileExists(dialog.FileName))
+    if (!chosenFileStands(dialog.FileName))
         return;
     if (!networkPaymentCheck())
         return;
@@ -567,7 +576,7 @@ void frmPayments::cmdOpen_Click()
         return;
     if (!m_context.prompts.ShowOpen(dialog))
         return;
-    if (dialog.FileName.isEmpty() || !datafiles::FileExists(dialog.FileName))
+    if (!chosenFileStands(dialog.FileName))
         return;
     // A file that could not be read has been reported and left the payment as it was.
     if (datafiles::LoadPaymentFile(dialog.FileName, m_record) != datafiles::LineFileReader::Status::Accepted)
@@ -630,6 +639,13 @@ bool frmPayments::askPaymentFile()
                                                 "that file. Please choose another name.")
                                      .arg(platform::shownName(dialog.FileName)),
                                  Critical);
+        return false;
+    }
+    // In a shared folder a link at the name, or in place of a folder on its way, is never
+    // written through: that is told at once, not asked about as a file standing there.
+    if (datafiles::LinkStandsInShare(dialog.FileName)) {
+        m_context.prompts.MsgBox(
+            platform::ConfinedFolder::failure(dialog.FileName, QStringLiteral("written"), ELOOP), Critical);
         return false;
     }
     if (!datafiles::FileExists(dialog.FileName))

@@ -122,6 +122,8 @@ private:
     bool networkDataFolderCheck();
     // Host or user mode: the shared payments folder, and a network user who may not write.
     bool networkPaymentCheck();
+    // Whether a file chosen to be opened is to be loaded.
+    static bool chosenFileStands(const QString& path);
 
     // The steps of Save after its checks: the file name, the posting and what it shows.
     bool askPaymentFile();
