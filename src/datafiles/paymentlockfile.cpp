@@ -62,11 +62,13 @@ struct Note {
     LockHolder owner;
     Identity lock;
     QByteArray bytes;
+    QString path;
 };
 
 std::optional<Note> readNote(const QString& path)
 {
     Note note;
+    note.path = path;
     if (!platform::readWholeFile(path, note.bytes))
         return std::nullopt;
     const std::optional<LockHolder> owner = PostingLock::decode(note.bytes);
@@ -119,8 +121,10 @@ QString asidePathFor(const QString& path)
 }
 
 // Takes the lock aside when it is still the one `isTheOne` tells, and then removes its note
-// and itself: the note first, while the lock aside keeps the inode the note is named after.
-bool takeAwayIfStill(const QString& headerPath, const std::function<bool(const Identity&)>& isTheOne)
+// (`note`, when given; else the one named after its inode) and itself: the note first, while
+// the lock aside keeps the inode the note is named after.
+bool takeAwayIfStill(const QString& headerPath, const std::function<bool(const Identity&)>& isTheOne,
+                     const QString& note = QString())
 {
     const QString lock = PaymentLockFile::pathFor(headerPath);
     const QString aside = asidePathFor(lock);
@@ -133,9 +137,9 @@ bool takeAwayIfStill(const QString& headerPath, const std::function<bool(const I
         return true;
     if (outcome != platform::Taken::Taken)
         return false;
-    const QString note = PaymentLockFile::notePathFor(headerPath, taken->inode);
-    reachStep(PaymentLockFile::Step::RemovingNote, note);
-    (void)platform::removeFile(note);
+    const QString itsNote = note.isEmpty() ? PaymentLockFile::notePathFor(headerPath, taken->inode) : note;
+    reachStep(PaymentLockFile::Step::RemovingNote, itsNote);
+    (void)platform::removeFile(itsNote);
     reachStep(PaymentLockFile::Step::RemovingLock, aside);
     (void)platform::removeFile(aside);
     return true;
@@ -156,6 +160,25 @@ void removeNoteIfStill(const QString& note, const QByteArray& written)
         (void)platform::removeFile(aside);
 }
 
+// The note an earlier version of this program wrote beside its lock ("<lock>.owner"), naming
+// only the holder. A lock such a version left when it was killed is still taken over: an
+// upgrade must not leave a transaction that no one can pay. The note does not say which lock
+// file it belongs to, so it is taken for the lock standing now, and the take-over checks that
+// this very file (its inode and modification time) is the one taken aside.
+std::optional<Note> earlierVersionsNote(const QString& headerPath, const Identity& lock)
+{
+    Note note;
+    note.path = PaymentLockFile::pathFor(headerPath) + QStringLiteral(".owner");
+    if (!platform::readWholeFile(note.path, note.bytes))
+        return std::nullopt;
+    const std::optional<LockHolder> owner = PostingLock::decode(note.bytes);
+    if (!owner)
+        return std::nullopt;
+    note.owner = *owner;
+    note.lock = lock;
+    return note;
+}
+
 // The note of a lock left by an ended process of this computer, naming userName; nullopt for
 // any other lock.
 std::optional<Note> leftByEndedProcess(const QString& headerPath, const QString& userName)
@@ -164,6 +187,8 @@ std::optional<Note> leftByEndedProcess(const QString& headerPath, const QString&
     if (!lock || PaymentLockFile::holder(headerPath) != platform::fromAnsi(platform::toAnsi(userName)))
         return std::nullopt;
     std::optional<Note> note = noteOf(headerPath, *lock);
+    if (!note)
+        note = earlierVersionsNote(headerPath, *lock);
     if (!note || !ofThisComputer(note->owner) || !PostingLock::hasEnded(note->owner))
         return std::nullopt;
     return note;
@@ -288,10 +313,13 @@ bool PaymentLockFile::removeIfLeftByEndedProcess(const QString& headerPath, cons
     reachStep(Step::JudgedLeft, pathFor(headerPath));
     // Only the lock judged, with the note judged: another copy may have taken it over and
     // made its own in the meantime.
-    return takeAwayIfStill(headerPath, [&](const Identity& taken) {
-        const std::optional<Note> note = noteOf(headerPath, taken);
-        return note && note->bytes == judged->bytes;
-    });
+    return takeAwayIfStill(
+        headerPath,
+        [&](const Identity& taken) {
+            QByteArray bytes;
+            return taken == judged->lock && platform::readWholeFile(judged->path, bytes) && bytes == judged->bytes;
+        },
+        judged->path);
 }
 
 } // namespace datafiles

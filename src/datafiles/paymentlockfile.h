@@ -20,8 +20,10 @@
 //   the lock, aside, still holds the inode the note is named after (no other lock can have
 //   it then), and the lock aside last. So no one removes a lock or a note another process
 //   made meanwhile, and no lock stands at the name without its note.
-// A lock without a note (another installation's, or one an earlier version of this program
-// left) is honoured as another computer's is.
+// A lock without a note (another installation's) is honoured as another computer's is. An
+// earlier version of this program wrote its note as "<lock>.owner", naming the holder only; a
+// lock with such a note naming an ended process of this computer is taken over as well, the
+// file taken aside being the very one judged.
 //
 // In a shared folder the lock and its note are read, written and removed through a handle on
 // the share (the whole-file functions do so by themselves), so that a symbolic link that

@@ -14,7 +14,9 @@
 #include "support/qtprinters.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -206,6 +208,7 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         std::function<void(LockHolder&)> owner; // nullptr: no note at all
         bool takenOver;
         bool rewrittenSince = false;
+        bool earlierVersionsNote = false; // "<lock>.owner", naming the holder only
     };
     const std::vector<Case> cases{
         {"EndedProcessHere", ofEndedProcess, true},
@@ -214,6 +217,10 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         {"AnotherComputer", [&](LockHolder& h) { h.computer = QStringLiteral("Other"); h.process = ended; }, false},
         {"NoNote", nullptr, false},
         {"RewrittenSinceItsNote", ofEndedProcess, false, true},
+        {"EarlierVersionEndedProcessHere", ofEndedProcess, true, false, true},
+        {"EarlierVersionRunningProcessHere", [](LockHolder&) {}, false, false, true},
+        {"EarlierVersionAnotherComputer", [&](LockHolder& h) { h.computer = QStringLiteral("Other"); h.process = ended; },
+         false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +232,10 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
             LockHolder owner = PostingLock::self();
             owner.token = PostingLock::machineId();
             c.owner(owner);
-            ASSERT_TRUE(PaymentLockFile::writeNote(f.header, owner));
+            if (c.earlierVersionsNote)
+                f.program.writeFile("System/RAzar/Transactions/21.QVTH.tmp.owner", PostingLock::encode(owner, 0));
+            else
+                ASSERT_TRUE(PaymentLockFile::writeNote(f.header, owner));
         }
         if (c.rewrittenSince) { // in place, as another installation writes its lock: the same inode
             QFile lock(f.lock());
@@ -242,8 +252,48 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         EXPECT_EQ(contentOf(f.lock()), "tester");
         if (c.takenOver) { // this process holds it now
             EXPECT_FALSE(PaymentLockFile::isLeftByEndedProcess(f.header, "tester"));
+            EXPECT_FALSE(QFileInfo::exists(f.lock() + ".owner")) << "the earlier version's note goes with its lock";
         }
     }
+}
+
+// A copy that judged an earlier version's lock left by an ended process, and was slow to take
+// it over: another copy took it over first (and was killed before removing the old note), and a
+// third made a lock of its own meanwhile. The old note, still standing, must not let the slow
+// copy take that fresh lock away.
+TEST(LoadHeaderForPayment, ASlowTakeOverOfAnEarlierVersionsLockLeavesAFreshLockStanding)
+{
+    const pid_t ended = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return child;
+    }();
+    PaymentFixture f;
+    f.hostMode();
+    f.writeHeader(HeaderLines);
+    f.program.writeFile("System/RAzar/Transactions/21.QVTH.tmp", "tester");
+    LockHolder owner = PostingLock::self();
+    owner.token = PostingLock::machineId();
+    owner.process = ended;
+    owner.started = 0;
+    f.program.writeFile("System/RAzar/Transactions/21.QVTH.tmp.owner", PostingLock::encode(owner, 0));
+
+    bool overtaken = false;
+    PaymentLockFile::setStepHook([&](PaymentLockFile::Step step, const QString&) {
+        if (step != PaymentLockFile::Step::JudgedLeft || std::exchange(overtaken, true))
+            return;
+        ASSERT_TRUE(QFile::rename(f.lock(), f.lock() + ".taken-killed")); // the quicker copy, killed
+        ASSERT_EQ(PaymentLockFile::take(f.header, "tester"), PaymentLockFile::Take::Taken); // a third copy
+    });
+    EXPECT_FALSE(PaymentLockFile::removeIfLeftByEndedProcess(f.header, "tester"));
+    PaymentLockFile::setStepHook({});
+    EXPECT_EQ(contentOf(f.lock()), "tester");
+    EXPECT_FALSE(PaymentLockFile::isLeftByEndedProcess(f.header, "tester")) << "the fresh lock keeps its note";
+    PaymentLockFile::release(f.header);
+    EXPECT_FALSE(QFileInfo::exists(f.lock()));
 }
 
 namespace {
