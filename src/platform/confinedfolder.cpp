@@ -80,45 +80,94 @@ int walk(int root, const QList<QByteArray>& parts, int flags)
     return fd;
 }
 
-// Opens a shared folder by its path. Its ancestors are followed as the path names them (the
-// user's own choice of where the share is), but the folder itself is entered through a link
-// only when that link belongs to this user or to the system: another user who can write to
-// the folder above the share could otherwise swap the share's folder for a link to a folder of
-// this user's. The link is read through a handle on the link itself, so the link judged is the
-// link followed.
+// As many links as the kernel follows on one path; one more is a loop (ELOOP).
+constexpr int MaxLinksOnTheWay = 40;
+
+// The non-empty parts of a path other than ".", in order (".." kept: it climbs from where the
+// way has led, as the kernel takes it).
+QList<QByteArray> partsOfPath(const QByteArray& path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray& part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts.append(part);
+    return parts;
+}
+
+// The target of the link that stands at the name in the folder, when it is this user's own
+// or the system's: read through a handle on the link itself, so the link judged is the link
+// followed. ELOOP for a link of anybody else's; ENOTDIR for anything else that is no folder;
+// EAGAIN when a folder stands there now (it was swapped back meanwhile: look again).
+int ownLinkTarget(int folder, const QByteArray& name, QByteArray& target)
+{
+    const int link = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0)
+        return errno;
+    const FileHandle held(link);
+    struct stat info {};
+    if (::fstat(link, &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EAGAIN;
+    if (!S_ISLNK(info.st_mode))
+        return ENOTDIR;
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return ELOOP;
+    char bytes[PATH_MAX + 1];
+    const ssize_t length = ::readlinkat(link, "", bytes, PATH_MAX);
+    if (length < 0)
+        return errno;
+    if (length == 0)
+        return ENOENT;
+    target = QByteArray(bytes, length);
+    return 0;
+}
+
+// Opens a shared folder by its path, walking from "/" one part at a time through handles. A
+// symbolic link anywhere on the way, the folder's own name included, is followed only when it
+// is this user's own or the system's: another user who can write to a folder on the way (a
+// shared drive's folder above the share, or the one that holds it) could otherwise swap a
+// folder for a link to a folder of this user's, and every write below the share would land
+// there. A link's target is walked by the same rule, a relative one from the folder that holds
+// the link. A folder that the system mounts when it is first entered is entered as a folder,
+// so that it is mounted.
 int openRoot(const QString& path)
 {
-    const QByteArray clean = QFile::encodeName(QDir::cleanPath(path));
-    const qsizetype cut = clean.lastIndexOf('/');
-    if (clean == "/" || cut < 0)
-        return ::open(clean.isEmpty() ? "/" : clean.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const QByteArray parentPath = cut == 0 ? QByteArray("/") : clean.left(cut);
-    const QByteArray name = clean.mid(cut + 1);
-    const int parent = ::open(parentPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
-        return -1;
-    int fd = ::openat(parent, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
-        const int error = errno;
-        const int link = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info {};
-        char target[PATH_MAX + 1];
-        ssize_t length = -1;
-        if (link >= 0 && ::fstat(link, &info) == 0 && S_ISLNK(info.st_mode)
-            && (info.st_uid == ::geteuid() || info.st_uid == 0))
-            length = ::readlinkat(link, "", target, PATH_MAX);
-        if (link >= 0)
-            ::close(link);
-        if (length > 0) {
-            target[length] = '\0';
-            fd = ::openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        } else {
-            errno = (link >= 0 && S_ISLNK(info.st_mode)) ? ELOOP : error;
-            fd = -1;
+    QList<QByteArray> parts = partsOfPath(QFile::encodeName(QDir::cleanPath(path)));
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int links = 0;
+    while (folder >= 0 && !parts.isEmpty()) {
+        const QByteArray part = parts.takeFirst();
+        const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            ::close(folder);
+            folder = next;
+            continue;
         }
+        int error = errno;
+        QByteArray target;
+        if (error == ENOTDIR || error == ELOOP)
+            error = ownLinkTarget(folder, part, target);
+        if (error == 0 || error == EAGAIN) {
+            if (++links > MaxLinksOnTheWay) {
+                error = ELOOP;
+            } else if (error == EAGAIN) {
+                parts.prepend(part);
+                continue;
+            } else {
+                parts = partsOfPath(target) + parts;
+                if (target.startsWith('/')) {
+                    ::close(folder);
+                    folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                }
+                continue;
+            }
+        }
+        ::close(folder);
+        errno = error;
+        return -1;
     }
-    closeKeepingErrno(parent);
-    return fd;
+    return folder;
 }
 
 int openBeneath(int root, const QList<QByteArray>& parts, int flags)

@@ -54,10 +54,10 @@ struct FolderEntry {
 
 class ConfinedFolder {
 public:
-    // Opens the folder. The path to it is taken as it is, links and all, but the folder itself
-    // is no link unless that link is this user's own (or the system's): a user who can write
-    // to the folder that holds a share's folder could otherwise put a link to a folder of
-    // another user's in its place.
+    // Opens the folder. No symbolic link on the way to it, the folder's own name included, is
+    // followed unless that link is this user's own or the system's (ELOOP otherwise): a user who
+    // can write to any folder on the way (a shared drive's folder above the share) could
+    // otherwise put a link to a folder of this user's in place of a folder there.
     explicit ConfinedFolder(const QString& root);
     // No folder yet (one is moved in later): every call fails (ENOENT).
     ConfinedFolder() = default;
