@@ -456,10 +456,8 @@ int ConfinedFolder::writeWhole(const QString& relative, const QByteArray& bytes,
     QByteArray leaf;
     if (const int error = openParent(relative, folder, leaf); error != 0)
         return error;
-    if (removeStale) {
-        const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
-        (void)removeStaleTemporariesIn(folder.fd(), leaf, pathOf(cut < 0 ? QString() : relative.left(cut)));
-    }
+    if (removeStale)
+        (void)removeStaleTemporariesIn(folder.fd(), leaf);
     QByteArray temporary;
     if (const int error = writeTemporaryIn(folder.fd(), leaf, bytes, "", temporary); error != 0)
         return error;
@@ -478,8 +476,7 @@ int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& b
     QByteArray leaf;
     if (const int error = openParent(relative, folder, leaf); error != 0)
         return error;
-    const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
-    (void)removeStaleTemporariesIn(folder.fd(), leaf, pathOf(cut < 0 ? QString() : relative.left(cut)));
+    (void)removeStaleTemporariesIn(folder.fd(), leaf);
     QByteArray temporary;
     if (const int error = writeNewTemporaryIn(folder.fd(), leaf, bytes, "", mode, temporary); error != 0)
         return error;
@@ -697,7 +694,7 @@ int removeTreeIn(int folder, const QByteArray& name)
     return error;
 }
 
-int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath)
+int removeStaleTemporariesIn(int folder, const QByteArray& name)
 {
     QList<FolderEntry> entries;
     if (listIn(folder, entries) != 0)
@@ -712,7 +709,7 @@ int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& 
         if (entry.folder || !isTemporaryFileOf(QFile::decodeName(entry.name), target))
             continue;
         if (!maxAge)
-            maxAge = staleTemporaryFileAge(folderPath);
+            maxAge = staleTemporaryFileAge(folder);
         struct stat info {};
         if (statIn(folder, entry.name, info) == 0 && S_ISREG(info.st_mode)
             && qint64(info.st_mtime) <= qint64(now) - *maxAge && removeIn(folder, entry.name) == 0)

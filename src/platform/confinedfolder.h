@@ -192,9 +192,9 @@ int removeTreeIn(int folder, const QByteArray& name);
 // Tests: called with the folder and the name of each folder right before removeTreeIn enters it.
 void setTreeRemovalHook(std::function<void(int folder, const QByteArray& name)> hook);
 // removes the temporary files of earlier writes of `name` left unchanged for as long as
-// staleTemporaryFileAge gives for `folderPath`, the folder's path (looked up only when such a
-// file stands there; see removeStaleTemporaryFiles); returns how many;
-int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath);
+// staleTemporaryFileAge gives for the folder (looked up only when such a file stands there;
+// see removeStaleTemporaryFiles); returns how many;
+int removeStaleTemporariesIn(int folder, const QByteArray& name);
 // renames `from` over `to`, where `to` must be no symbolic link;
 int replaceIn(int folder, const QByteArray& from, const QByteArray& to);
 // removes the file;
