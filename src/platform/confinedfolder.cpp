@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <fcntl.h>
@@ -757,39 +758,36 @@ namespace {
 
 std::mutex sharedMutex;
 
-struct SharedFolders {
-    QStringList folders; // clean and absolute, each with a trailing "/"
-    const void* owner = nullptr;
-};
-
-SharedFolders& shared()
+// Each owner's folders, clean and absolute, each with a trailing "/".
+std::map<const void*, QStringList>& shared()
 {
-    static SharedFolders folders;
+    static std::map<const void*, QStringList> folders;
     return folders;
 }
 
 } // namespace
 
-void setSharedFolders(const QStringList& folders, const void* owner)
+void addSharedFolders(const QStringList& folders, const void* owner)
 {
-    QStringList clean;
+    const std::lock_guard guard(sharedMutex);
+    QStringList& known = shared()[owner];
     for (const QString& folder : folders) {
-        if (folder.isEmpty())
+        // A name that is no absolute path (empty, or a damaged settings line) names no folder
+        // of the network; taken from the working folder it would confine whatever lies there.
+        if (!QDir::isAbsolutePath(folder))
             continue;
-        QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        QString root = QDir::cleanPath(folder);
         if (!root.endsWith(QLatin1Char('/')))
             root += QLatin1Char('/');
-        clean << root;
+        if (!known.contains(root))
+            known << root;
     }
-    const std::lock_guard guard(sharedMutex);
-    shared() = {clean, owner};
 }
 
 void dropSharedFolders(const void* owner)
 {
     const std::lock_guard guard(sharedMutex);
-    if (shared().owner == owner)
-        shared() = {};
+    shared().erase(owner);
 }
 
 QString sharedFolderOf(const QString& path)
@@ -797,7 +795,8 @@ QString sharedFolderOf(const QString& path)
     QStringList folders;
     {
         const std::lock_guard guard(sharedMutex);
-        folders = shared().folders;
+        for (const auto& [owner, known] : shared())
+            folders += known;
     }
     if (folders.isEmpty() || path.isEmpty())
         return QString();

@@ -151,12 +151,15 @@ private:
     QString m_path;
 };
 
-// The shared folders this installation uses now: folders that users of other computers write
+// The shared folders this installation has known: folders that users of other computers write
 // to as well. Every file below one is read, written, created, renamed and removed through a
 // ConfinedFolder on it (the whole-file functions of safefile.h do so by themselves). Whoever
-// keeps the network settings sets them as they change (`owner` tells its sets apart), and
-// drops them when it goes.
-void setSharedFolders(const QStringList& folders, const void* owner);
+// keeps the network settings adds them as they become known (`owner` tells its folders apart),
+// and a folder once added stays shared while its owner lives, whatever the mode becomes: a
+// document of the share may still be open in a window after the program fell back to working
+// alone. The owner drops its folders when it goes. A name that is no absolute path is passed
+// over.
+void addSharedFolders(const QStringList& folders, const void* owner);
 void dropSharedFolders(const void* owner);
 // The shared folder that holds the path (clean, absolute, with a trailing "/"), or an empty
 // text when no shared folder holds it.

@@ -395,6 +395,37 @@ TEST(ConfinedFolderRoot, IsReachedThroughNoLinkButTheUsersOwnOrTheSystems)
     }
 }
 
+// A folder once added stays shared while its owner lives, whatever the owner adds later (a
+// document of a share left for another may still be open); when the owner goes, its folders go
+// with it, another owner's stay. A name that is no absolute path (a damaged settings line)
+// names no folder, not the working folder.
+TEST(SharedFolders, AFolderStaysSharedWhileItsOwnerLives)
+{
+    const int first = 0, second = 0;
+    platform::addSharedFolders({"/srv/one/", "/srv/two"}, &first);
+    platform::addSharedFolders({"/srv/three/", "relative/folder", ""}, &first);
+    platform::addSharedFolders({"/srv/two/inner/"}, &second);
+    const struct {
+        const char* path;
+        const char* share;
+    } known[] = {
+        {"/srv/one/QVNET/RAzar/Items/a.QVI", "/srv/one/"},
+        {"/srv/two/Firma.QVNET", "/srv/two/"},
+        {"/srv/two/inner/Firma.QVNET", "/srv/two/inner/"},
+        {"/srv/three/x", "/srv/three/"},
+        {"/srv/four/x", ""},
+    };
+    for (const auto& k : known)
+        EXPECT_EQ(platform::sharedFolderOf(QString::fromLatin1(k.path)), QString::fromLatin1(k.share)) << k.path;
+    EXPECT_EQ(platform::sharedFolderOf(QDir::current().filePath("relative/folder/x")), QString());
+
+    platform::dropSharedFolders(&first);
+    EXPECT_EQ(platform::sharedFolderOf("/srv/one/x"), QString());
+    EXPECT_EQ(platform::sharedFolderOf("/srv/two/inner/x"), "/srv/two/inner/");
+    platform::dropSharedFolders(&second);
+    EXPECT_EQ(platform::sharedFolderOf("/srv/two/inner/x"), QString());
+}
+
 // With a shared folder set, the whole-file functions reach every file below it through a
 // handle on it: a link there refuses them with a sentence naming the file. Outside it, a link
 // is followed as before.
@@ -408,7 +439,7 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
     ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Transactions/2.QVTH"));
     ASSERT_TRUE(QFile::link(outside, share + "Contacts"));
     const int owner = 0;
-    platform::setSharedFolders({share}, &owner);
+    platform::addSharedFolders({share}, &owner);
     EXPECT_EQ(platform::sharedFolderOf(share + "Transactions/2.QVTH"), share);
     EXPECT_EQ(platform::sharedFolderOf(outside + "secret.txt"), QString());
 
@@ -480,7 +511,7 @@ TEST(SharedFolders, TheStatusOfAPathFollowsNoLinkBelowASharedFolder)
     ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Contacts/B.QVC"));
     ASSERT_TRUE(QFile::link(outside, share + "Items"));
     const int owner = 0;
-    platform::setSharedFolders({share}, &owner);
+    platform::addSharedFolders({share}, &owner);
     const struct {
         const char* what;
         QString path;
