@@ -5,6 +5,7 @@
 
 #include "datafiles/stagedtreecopy.h"
 #include "platform/safefile.h"
+#include "support/scopedmounts.h"
 #include "support/tempprogramfolder.h"
 #include "testfiles.h"
 
@@ -32,16 +33,9 @@ TEST(StagingFolderAge, IsTheSharesOwn)
         folder.writeFile(QStringLiteral("share/QVNET/.RAzar.~1a2b/Items/b.QVI"), "b");
         ageFile(staging + QStringLiteral("/Items"), 2 * Hour);
         ageFile(staging, 2 * Hour);
-        const QString mounts = folder.writeFile(
-            QStringLiteral("mounts"),
-            "/dev/vda1 / ext4 rw 0 0\n"
-                + (networkShare ? "//srv/office " + QFile::encodeName(QFileInfo(folder.filePath("share")).canonicalFilePath())
-                                      + " cifs rw 0 0\n"
-                                : QByteArray()));
-        platform::setMountsFileForTests(mounts);
+        const testsupport::ScopedMounts mounts(networkShare ? folder.filePath(QStringLiteral("share")) : QString());
         const platform::FileResult copied = StagedTreeCopy::copy(folder.filePath(QStringLiteral("System/RAzar")),
                                                                  host + QStringLiteral("/RAzar"));
-        platform::setMountsFileForTests(QString());
         EXPECT_TRUE(copied) << copied.error.toStdString();
         EXPECT_EQ(QFileInfo(staging).isDir(), networkShare);
     }

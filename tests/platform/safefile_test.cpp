@@ -1,6 +1,7 @@
 #include "platform/safefile.h"
 
 #include "platform/confinedfolder.h"
+#include "support/scopedmounts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -247,18 +248,12 @@ TEST(SafeFile, TemporaryFilesOnANetworkShareAreGivenADay)
 {
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QString mounts = dir.filePath("mounts");
-    QFile file(mounts);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("/dev/vda1 / ext4 rw 0 0\n");
-    file.write("//srv/office " + QFile::encodeName(folder) + "/share cifs rw 0 0\n");
-    file.close();
     ASSERT_TRUE(QDir().mkpath(folder + "/share/QVNET/RAzar/Items"));
     ASSERT_TRUE(QDir().mkpath(folder + "/local"));
     ASSERT_EQ(::symlink(QFile::encodeName(folder + "/share").constData(), QFile::encodeName(folder + "/mine").constData()), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(folder + "/local").constData(),
                         QFile::encodeName(folder + "/share/QVNET/Local").constData()), 0);
-    platform::setMountsFileForTests(mounts);
+    const testsupport::ScopedMounts mounts(folder + "/share");
     const platform::ConfinedFolder share(folder + "/mine");
     const struct {
         const char* what;
@@ -276,7 +271,6 @@ TEST(SafeFile, TemporaryFilesOnANetworkShareAreGivenADay)
              return age;
          }(), Day},
     };
-    platform::setMountsFileForTests(QString());
     for (const auto& c : cases)
         EXPECT_EQ(c.age, c.expected) << c.what;
 }
@@ -288,12 +282,8 @@ TEST(SafeFile, AWriteLeavesATemporaryFileOfHoursOnANetworkShare)
 {
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QString mounts = dir.filePath("mounts");
-    QFile file(mounts);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("/dev/vda1 / ext4 rw 0 0\n");
-    file.write("//srv/office " + QFile::encodeName(folder) + "/share cifs rw 0 0\n");
-    file.close();
+    ASSERT_TRUE(QDir().mkpath(folder + "/share"));
+    const testsupport::ScopedMounts mounts(folder + "/share");
     const struct {
         const char* what;
         QString folder;
@@ -309,7 +299,6 @@ TEST(SafeFile, AWriteLeavesATemporaryFileOfHoursOnANetworkShare)
         {"by its path on this machine's disk", folder + "/local",
          [](const QString& f) { return bool(platform::writeFileAtomically(f + "/a.dat", "new")); }, false},
     };
-    platform::setMountsFileForTests(mounts);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString left = fileAged(c.folder + "/.a.dat.~1", 2 * Hour);
@@ -317,7 +306,6 @@ TEST(SafeFile, AWriteLeavesATemporaryFileOfHoursOnANetworkShare)
         EXPECT_EQ(QFile::exists(left), c.kept);
         QFile::remove(left);
     }
-    platform::setMountsFileForTests(QString());
 }
 
 TEST(SafeFile, ASweepBelowAFolderReachesEveryDepthButNoLinkedFolder)

@@ -8,6 +8,7 @@
 #include "datafiles/hostfile.h"
 #include "platform/safefile.h"
 #include "programfixture.h"
+#include "support/scopedmounts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -49,15 +50,6 @@ QStringList filesBelow(const QString& root)
     return files;
 }
 
-// The mounts file the stale age is read from, for the life of the scope.
-class Mounts {
-public:
-    explicit Mounts(const QString& path) { platform::setMountsFileForTests(path); }
-    ~Mounts() { platform::setMountsFileForTests(QString()); }
-    Mounts(const Mounts&) = delete;
-    Mounts& operator=(const Mounts&) = delete;
-};
-
 struct LinkPlace {
     const char* name;
     const char* at;      // below the share
@@ -88,18 +80,6 @@ protected:
         ASSERT_TRUE(datafiles::WriteHostFile(host));
         ASSERT_TRUE(datafiles::SaveSettingsFile(host));
     }
-    // The mounts file: this computer's disk, and the share on the network when told.
-    QString writeMounts(bool networkShare) const
-    {
-        QByteArray table = "/dev/vda1 / ext4 rw 0 0\n";
-        if (networkShare)
-            table += "//srv/office " + QFile::encodeName(QFileInfo(share()).canonicalFilePath()) + " cifs rw 0 0\n";
-        const QString path = folder.filePath(QStringLiteral("mounts"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(table);
-        return path;
-    }
 };
 
 TEST_P(StartSweep, RemovesNothingThroughALinkAndTakesTheSharesAge)
@@ -122,7 +102,7 @@ TEST_P(StartSweep, RemovesNothingThroughALinkAndTakesTheSharesAge)
     }
     QDir().mkpath(QFileInfo(at).absolutePath());
     ASSERT_TRUE(QFile::link(victim, at));
-    const Mounts mounts(writeMounts(GetParam().networkShare));
+    const testsupport::ScopedMounts mounts(GetParam().networkShare ? share() : QString());
 
     makeProgram();
     program->store().setNetworkPathTest([](const QString&) { return true; });
