@@ -44,6 +44,8 @@ SettingsStore::SettingsStore() : m_standIn(std::make_unique<StoreOnlyShell>(*thi
 
 SettingsStore::~SettingsStore()
 {
+    // The program keeps one store for its run, so its folders stay shared to the end; a store
+    // that goes before (another program's in one test process) takes its own folders along.
     platform::dropSharedFolders(this);
 }
 
@@ -126,32 +128,30 @@ void SettingsStore::installReactions()
     CheckReadWrite.Value.watch([this] { hostReadWriteLineDamaged = false; });
     CheckUseMyPassword.Value.watch([this] { hostUseMyPasswordLineDamaged = false; });
     lblConnectedtohostname.setReaction([this] { checkConnectedHostName(); });
-    // Every file below the shared folder of the mode is reached through a handle on it.
-    for (OptionField* option : {&OptionSingleMachine, &OptionHost, &OptionUser})
-        option->watch([this] { publishSharedFolder(); });
+    // Every file below a folder the settings name for the network is reached through a handle
+    // on it, from the moment it is named to the end of the store, whatever the mode.
     for (TextField* host : {&MyHostName, &MyHostSystem, &lblConnectedtohostname, &lblConnectedtohostsystem})
         host->watch([this] { publishSharedFolder(); });
 }
 
 QStringList SettingsStore::sharedFolders() const
 {
-    // The folder of the mode's host file, and the folder the data root is formed from; the two
-    // are one folder unless a settings file was edited by hand.
+    // The folders the settings name for the network, of host and user alike, whatever the
+    // mode: the folder of each host file, and each folder a data root is formed from (the
+    // host file's own folder, unless a settings file was edited by hand).
     QStringList folders;
-    const QString hostFile = modeHostFile();
-    if (!hostFile.isEmpty())
-        folders << QFileInfo(hostFile).absolutePath() + QLatin1Char('/');
-    const QString system = OptionHost.value() ? MyHostSystem.value()
-        : OptionUser.value()                  ? lblConnectedtohostsystem.value()
-                                              : QString();
-    if (!system.isEmpty())
-        folders << system;
+    for (const QString& hostFile : {MyHostName.value(), lblConnectedtohostname.value()})
+        if (!hostFile.isEmpty())
+            folders << QFileInfo(hostFile).absolutePath() + QLatin1Char('/');
+    for (const QString& system : {MyHostSystem.value(), lblConnectedtohostsystem.value()})
+        if (!system.isEmpty())
+            folders << system;
     return folders;
 }
 
 void SettingsStore::publishSharedFolder()
 {
-    platform::setSharedFolders(sharedFolders(), this);
+    platform::addSharedFolders(sharedFolders(), this);
 }
 
 void SettingsStore::setShell(ShellHooks* shell)

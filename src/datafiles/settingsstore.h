@@ -168,10 +168,10 @@ public:
     NetworkMode networkMode() const;
     // The host file of the current mode: MyHostName, lblConnectedtohostname or "".
     QString modeHostFile() const;
-    // The shared folders of the current mode: the folder of its host file and the folder its
-    // data root lies in (one folder, as the settings window sets them), none in single-machine
-    // mode. Every file below them is reached through a handle on them, following no link
-    // (platform::setSharedFolders).
+    // The shared folders the settings name, in every mode: the folder of each host file (this
+    // machine's own and the one it connects to) and each folder a data root is formed from.
+    // Every file below them is reached through a handle on them, following no link; once named,
+    // a folder stays shared for as long as the store lives (platform::addSharedFolders).
     QStringList sharedFolders() const;
 
 private:

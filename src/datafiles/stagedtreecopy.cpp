@@ -1365,7 +1365,7 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
 // under the posting lock finds none: the lock's taking settled them, and told what it kept.)
 void Copier::removeDeadStagingFolders() const
 {
-    const qint64 age = platform::staleTemporaryFileAge(m_share.pathOf(m_folder));
+    const qint64 age = platform::staleTemporaryFileAge(m_share, folderOrSelf(m_folder));
     const std::time_t now = std::time(nullptr);
     QList<FolderEntry> entries;
     if (m_share.list(folderOrSelf(m_folder), entries) != 0)

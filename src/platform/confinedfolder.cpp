@@ -15,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <fcntl.h>
@@ -81,45 +82,94 @@ int walk(int root, const QList<QByteArray>& parts, int flags)
     return fd;
 }
 
-// Opens a shared folder by its path. Its ancestors are followed as the path names them (the
-// user's own choice of where the share is), but the folder itself is entered through a link
-// only when that link belongs to this user or to the system: another user who can write to
-// the folder above the share could otherwise swap the share's folder for a link to a folder of
-// this user's. The link is read through a handle on the link itself, so the link judged is the
-// link followed.
+// As many links as the kernel follows on one path; one more is a loop (ELOOP).
+constexpr int MaxLinksOnTheWay = 40;
+
+// The non-empty parts of a path other than ".", in order (".." kept: it climbs from where the
+// way has led, as the kernel takes it).
+QList<QByteArray> partsOfPath(const QByteArray& path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray& part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts.append(part);
+    return parts;
+}
+
+// The target of the link that stands at the name in the folder, when it is this user's own
+// or the system's: read through a handle on the link itself, so the link judged is the link
+// followed. ELOOP for a link of anybody else's; ENOTDIR for anything else that is no folder;
+// EAGAIN when a folder stands there now (it was swapped back meanwhile: look again).
+int ownLinkTarget(int folder, const QByteArray& name, QByteArray& target)
+{
+    const int link = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0)
+        return errno;
+    const FileHandle held(link);
+    struct stat info {};
+    if (::fstat(link, &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EAGAIN;
+    if (!S_ISLNK(info.st_mode))
+        return ENOTDIR;
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return ELOOP;
+    char bytes[PATH_MAX + 1];
+    const ssize_t length = ::readlinkat(link, "", bytes, PATH_MAX);
+    if (length < 0)
+        return errno;
+    if (length == 0)
+        return ENOENT;
+    target = QByteArray(bytes, length);
+    return 0;
+}
+
+// Opens a shared folder by its path, walking from "/" one part at a time through handles. A
+// symbolic link anywhere on the way, the folder's own name included, is followed only when it
+// is this user's own or the system's: another user who can write to a folder on the way (a
+// shared drive's folder above the share, or the one that holds it) could otherwise swap a
+// folder for a link to a folder of this user's, and every write below the share would land
+// there. A link's target is walked by the same rule, a relative one from the folder that holds
+// the link. A folder that the system mounts when it is first entered is entered as a folder,
+// so that it is mounted.
 int openRoot(const QString& path)
 {
-    const QByteArray clean = QFile::encodeName(QDir::cleanPath(path));
-    const qsizetype cut = clean.lastIndexOf('/');
-    if (clean == "/" || cut < 0)
-        return ::open(clean.isEmpty() ? "/" : clean.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const QByteArray parentPath = cut == 0 ? QByteArray("/") : clean.left(cut);
-    const QByteArray name = clean.mid(cut + 1);
-    const int parent = ::open(parentPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
-        return -1;
-    int fd = ::openat(parent, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
-        const int error = errno;
-        const int link = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info {};
-        char target[PATH_MAX + 1];
-        ssize_t length = -1;
-        if (link >= 0 && ::fstat(link, &info) == 0 && S_ISLNK(info.st_mode)
-            && (info.st_uid == ::geteuid() || info.st_uid == 0))
-            length = ::readlinkat(link, "", target, PATH_MAX);
-        if (link >= 0)
-            ::close(link);
-        if (length > 0) {
-            target[length] = '\0';
-            fd = ::openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        } else {
-            errno = (link >= 0 && S_ISLNK(info.st_mode)) ? ELOOP : error;
-            fd = -1;
+    QList<QByteArray> parts = partsOfPath(QFile::encodeName(QDir::cleanPath(path)));
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int links = 0;
+    while (folder >= 0 && !parts.isEmpty()) {
+        const QByteArray part = parts.takeFirst();
+        const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            ::close(folder);
+            folder = next;
+            continue;
         }
+        int error = errno;
+        QByteArray target;
+        if (error == ENOTDIR || error == ELOOP)
+            error = ownLinkTarget(folder, part, target);
+        if (error == 0 || error == EAGAIN) {
+            if (++links > MaxLinksOnTheWay) {
+                error = ELOOP;
+            } else if (error == EAGAIN) {
+                parts.prepend(part);
+                continue;
+            } else {
+                parts = partsOfPath(target) + parts;
+                if (target.startsWith('/')) {
+                    ::close(folder);
+                    folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                }
+                continue;
+            }
+        }
+        ::close(folder);
+        errno = error;
+        return -1;
     }
-    closeKeepingErrno(parent);
-    return fd;
+    return folder;
 }
 
 int openBeneath(int root, const QList<QByteArray>& parts, int flags)
@@ -408,10 +458,8 @@ int ConfinedFolder::writeWhole(const QString& relative, const QByteArray& bytes,
     QByteArray leaf;
     if (const int error = openParent(relative, folder, leaf); error != 0)
         return error;
-    if (removeStale) {
-        const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
-        (void)removeStaleTemporariesIn(folder.fd(), leaf, pathOf(cut < 0 ? QString() : relative.left(cut)));
-    }
+    if (removeStale)
+        (void)removeStaleTemporariesIn(folder.fd(), leaf);
     QByteArray temporary;
     if (const int error = writeTemporaryIn(folder.fd(), leaf, bytes, "", temporary); error != 0)
         return error;
@@ -437,11 +485,11 @@ int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& b
     QByteArray leaf;
     if (const int error = openParent(relative, folder, leaf); error != 0)
         return error;
-    const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
-    (void)removeStaleTemporariesIn(folder.fd(), leaf, pathOf(cut < 0 ? QString() : relative.left(cut)));
+    (void)removeStaleTemporariesIn(folder.fd(), leaf);
     QByteArray temporary;
     if (const int error = writeNewTemporaryIn(folder.fd(), leaf, bytes, "", mode, temporary); error != 0)
         return error;
+    const qsizetype cut = relative.lastIndexOf(QLatin1Char('/'));
     if (beforeLink && !beforeLink((cut < 0 ? QString() : relative.left(cut + 1)) + QFile::decodeName(temporary))) {
         ::unlinkat(folder.fd(), temporary.constData(), 0);
         return ECANCELED;
@@ -656,7 +704,7 @@ int removeTreeIn(int folder, const QByteArray& name)
     return error;
 }
 
-int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath)
+int removeStaleTemporariesIn(int folder, const QByteArray& name)
 {
     QList<FolderEntry> entries;
     if (listIn(folder, entries) != 0)
@@ -671,7 +719,7 @@ int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& 
         if (entry.folder || !isTemporaryFileOf(QFile::decodeName(entry.name), target))
             continue;
         if (!maxAge)
-            maxAge = staleTemporaryFileAge(folderPath);
+            maxAge = staleTemporaryFileAge(folder);
         struct stat info {};
         if (statIn(folder, entry.name, info) == 0 && S_ISREG(info.st_mode)
             && qint64(info.st_mtime) <= qint64(now) - *maxAge && removeIn(folder, entry.name) == 0)
@@ -719,39 +767,36 @@ namespace {
 
 std::mutex sharedMutex;
 
-struct SharedFolders {
-    QStringList folders; // clean and absolute, each with a trailing "/"
-    const void* owner = nullptr;
-};
-
-SharedFolders& shared()
+// Each owner's folders, clean and absolute, each with a trailing "/".
+std::map<const void*, QStringList>& shared()
 {
-    static SharedFolders folders;
+    static std::map<const void*, QStringList> folders;
     return folders;
 }
 
 } // namespace
 
-void setSharedFolders(const QStringList& folders, const void* owner)
+void addSharedFolders(const QStringList& folders, const void* owner)
 {
-    QStringList clean;
+    const std::lock_guard guard(sharedMutex);
+    QStringList& known = shared()[owner];
     for (const QString& folder : folders) {
-        if (folder.isEmpty())
+        // A name that is no absolute path (empty, or a damaged settings line) names no folder
+        // of the network; taken from the working folder it would confine whatever lies there.
+        if (!QDir::isAbsolutePath(folder))
             continue;
-        QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        QString root = QDir::cleanPath(folder);
         if (!root.endsWith(QLatin1Char('/')))
             root += QLatin1Char('/');
-        clean << root;
+        if (!known.contains(root))
+            known << root;
     }
-    const std::lock_guard guard(sharedMutex);
-    shared() = {clean, owner};
 }
 
 void dropSharedFolders(const void* owner)
 {
     const std::lock_guard guard(sharedMutex);
-    if (shared().owner == owner)
-        shared() = {};
+    shared().erase(owner);
 }
 
 QString sharedFolderOf(const QString& path)
@@ -759,7 +804,8 @@ QString sharedFolderOf(const QString& path)
     QStringList folders;
     {
         const std::lock_guard guard(sharedMutex);
-        folders = shared().folders;
+        for (const auto& [owner, known] : shared())
+            folders += known;
     }
     if (folders.isEmpty() || path.isEmpty())
         return QString();

@@ -54,10 +54,10 @@ struct FolderEntry {
 
 class ConfinedFolder {
 public:
-    // Opens the folder. The path to it is taken as it is, links and all, but the folder itself
-    // is no link unless that link is this user's own (or the system's): a user who can write
-    // to the folder that holds a share's folder could otherwise put a link to a folder of
-    // another user's in its place.
+    // Opens the folder. No symbolic link on the way to it, the folder's own name included, is
+    // followed unless that link is this user's own or the system's (ELOOP otherwise): a user who
+    // can write to any folder on the way (a shared drive's folder above the share) could
+    // otherwise put a link to a folder of this user's in place of a folder there.
     explicit ConfinedFolder(const QString& root);
     // No folder yet (one is moved in later): every call fails (ENOENT).
     ConfinedFolder() = default;
@@ -155,12 +155,15 @@ private:
     QString m_path;
 };
 
-// The shared folders this installation uses now: folders that users of other computers write
+// The shared folders this installation has known: folders that users of other computers write
 // to as well. Every file below one is read, written, created, renamed and removed through a
 // ConfinedFolder on it (the whole-file functions of safefile.h do so by themselves). Whoever
-// keeps the network settings sets them as they change (`owner` tells its sets apart), and
-// drops them when it goes.
-void setSharedFolders(const QStringList& folders, const void* owner);
+// keeps the network settings adds them as they become known (`owner` tells its folders apart),
+// and a folder once added stays shared while its owner lives, whatever the mode becomes: a
+// document of the share may still be open in a window after the program fell back to working
+// alone. The owner drops its folders when it goes. A name that is no absolute path is passed
+// over.
+void addSharedFolders(const QStringList& folders, const void* owner);
 void dropSharedFolders(const void* owner);
 // The shared folder that holds the path (clean, absolute, with a trailing "/"), or an empty
 // text when no shared folder holds it.
@@ -196,9 +199,9 @@ int removeTreeIn(int folder, const QByteArray& name);
 // Tests: called with the folder and the name of each folder right before removeTreeIn enters it.
 void setTreeRemovalHook(std::function<void(int folder, const QByteArray& name)> hook);
 // removes the temporary files of earlier writes of `name` left unchanged for as long as
-// staleTemporaryFileAge gives for `folderPath`, the folder's path (looked up only when such a
-// file stands there; see removeStaleTemporaryFiles); returns how many;
-int removeStaleTemporariesIn(int folder, const QByteArray& name, const QString& folderPath);
+// staleTemporaryFileAge gives for the folder (looked up only when such a file stands there;
+// see removeStaleTemporaryFiles); returns how many;
+int removeStaleTemporariesIn(int folder, const QByteArray& name);
 // renames `from` over `to`, where `to` must be no symbolic link;
 int replaceIn(int folder, const QByteArray& from, const QByteArray& to);
 // removes the file;

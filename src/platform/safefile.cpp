@@ -2,8 +2,8 @@
 
 #include "platform/confinedfolder.h"
 
+#include "platform/mounttable.h"
 #include "platform/shownname.h"
-#include "platform/systeminfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QStringView>
+#include <climits>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <cerrno>
 #include <cstring>
@@ -458,10 +460,51 @@ bool isTemporaryFileOf(const QString& fileName, const QString& targetName)
         && isTemporaryTail(QStringView(fileName).mid(start.size()));
 }
 
-qint64 staleTemporaryFileAge(const QString& folder, const QString& mountsPath)
+namespace {
+
+constexpr qint64 Hour = 60 * 60;
+constexpr qint64 Day = 24 * Hour;
+
+std::mutex mountsFileMutex;
+
+QString& mountsFileForTests()
 {
-    constexpr qint64 Hour = 60 * 60;
-    return isNetworkPath(folder, mountsPath) ? 24 * Hour : Hour;
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void setMountsFileForTests(const QString& path)
+{
+    const std::lock_guard guard(mountsFileMutex);
+    mountsFileForTests() = path;
+}
+
+qint64 staleTemporaryFileAge(int folder)
+{
+    // Where the kernel has the handle's folder: the folder itself, wherever the path that
+    // opened it led.
+    char where[PATH_MAX + 1];
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(folder);
+    const ssize_t length = ::readlink(handle.constData(), where, PATH_MAX);
+    if (length <= 0 || where[0] != '/')
+        return Day;
+    QString mounts;
+    {
+        const std::lock_guard guard(mountsFileMutex);
+        mounts = mountsFileForTests();
+    }
+    const MountTable table = MountTable::read(mounts.isEmpty() ? QStringLiteral("/proc/self/mounts") : mounts);
+    return MountTable::isNetworkType(table.typeOf(QFile::decodeName(QByteArray(where, length)))) ? Day : Hour;
+}
+
+qint64 staleTemporaryFileAge(const ConfinedFolder& share, const QString& relative)
+{
+    FileHandle folder;
+    if (share.openFolder(relative, folder) != 0)
+        return Day;
+    return staleTemporaryFileAge(folder.fd());
 }
 
 int removeStaleTemporaryFiles(const QString& target)
@@ -471,16 +514,14 @@ int removeStaleTemporaryFiles(const QString& target)
         QByteArray leaf;
         if (share.folder->openParent(share.relative, folder, leaf) != 0)
             return 0;
-        return removeStaleTemporariesIn(folder.fd(), leaf,
-                                        QFileInfo(share.folder->pathOf(share.relative)).absolutePath());
+        return removeStaleTemporariesIn(folder.fd(), leaf);
     }
     const QFileInfo info(resolvedTarget(target));
-    const QString folder = info.absolutePath();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     const FileHandle listed(fd);
-    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()), folder);
+    return removeStaleTemporariesIn(listed.fd(), QFile::encodeName(info.fileName()));
 }
 
 namespace {
@@ -524,14 +565,18 @@ int removeStaleBelow(int folder, const QString& path, qint64 maxAge, std::time_t
 
 } // namespace
 
+int removeStaleTemporaryFilesBelow(const ConfinedFolder& share, const QString& relative)
+{
+    FileHandle folder;
+    if (share.openFolder(relative, folder) != 0)
+        return 0;
+    return removeStaleBelow(folder.fd(), QDir::cleanPath(share.pathOf(relative)), staleTemporaryFileAge(folder.fd()),
+                            std::time(nullptr));
+}
+
 int removeStaleTemporaryFilesBelow(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    const int removed = removeStaleBelow(fd, folder, staleTemporaryFileAge(folder), std::time(nullptr));
-    ::close(fd);
-    return removed;
+    return removeStaleTemporaryFilesBelow(ConfinedFolder(folder), QStringLiteral("."));
 }
 
 void setStaleRemovalHook(std::function<void(const QString& path)> hook)

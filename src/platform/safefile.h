@@ -117,21 +117,30 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes);
 bool isTemporaryFileName(const QString& fileName);
 bool isTemporaryFileOf(const QString& fileName, const QString& targetName);
 
-// How long, in seconds, a temporary file in the folder must have stood unchanged before it
-// is taken for a dead writer's: a live writer changes it all the time and renames it within
+// How long, in seconds, a temporary file in the open folder must have stood unchanged before
+// it is taken for a dead writer's: a live writer changes it all the time and renames it within
 // moments. An hour on this machine's own disks; a day on a network share, where another
-// machine, whose clock may differ from ours by hours, may be writing it. The mounts file
-// can be another one (tests).
-qint64 staleTemporaryFileAge(const QString& folder,
-                             const QString& mountsPath = QStringLiteral("/proc/self/mounts"));
+// machine, whose clock may differ from ours by hours, may be writing it. The file system is
+// the one the folder's handle lies on, never one that a path, which a link in it could lead
+// elsewhere, names; where that cannot be told, a day.
+qint64 staleTemporaryFileAge(int folder);
+// The same for a folder below a shared folder ("." for the folder itself), reached through it.
+qint64 staleTemporaryFileAge(const ConfinedFolder& share, const QString& relative);
+// Tests: the mounts file that staleTemporaryFileAge reads instead of the kernel's ("" restores
+// the kernel's).
+void setMountsFileForTests(const QString& path);
 
 // Removes the stale temporary files beside the target (its symbolic link followed);
 // returns how many were removed. Failures are passed over.
 int removeStaleTemporaryFiles(const QString& target);
 
-// Removes the stale temporary files anywhere below the folder, without following symbolic
-// links at any part of the way, at the moment of each removal too; returns how many were
-// removed. Failures are passed over.
+// Removes the stale temporary files anywhere below the folder `relative` of the shared folder
+// ("." for the folder itself), through handles: no symbolic link is followed on the way to it
+// or below it, at the moment of each removal too, and how old a file must be is decided by the
+// file system the swept folder lies on. Returns how many were removed; failures are passed
+// over (a link met is passed over).
+int removeStaleTemporaryFilesBelow(const ConfinedFolder& share, const QString& relative);
+// The same below a folder of this computer's own, named by its path.
 int removeStaleTemporaryFilesBelow(const QString& folder);
 // Tests: called with the path of each file right before that removal (a test stops there).
 void setStaleRemovalHook(std::function<void(const QString& path)> hook);

@@ -5,6 +5,7 @@
 #include "datafiles/postinglock.h"
 #include "datafiles/settingsstore.h"
 #include "datafiles/settingsfile.h"
+#include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
 #include "posting/postingjournal.h"
@@ -83,7 +84,10 @@ void Program::start()
     if (m_store.networkMode() != datafiles::NetworkMode::SingleMachine) {
         const QString shared = datafiles::PostingLock::folderFor(m_store);
         localClear = completePendingPosting(shared, QStringList{local}) && localClear;
-        (void)platform::removeStaleTemporaryFilesBelow(QDir::cleanPath(shared + QStringLiteral("/..")));
+        // Through the share, as every other file below it: a link met there is passed over.
+        const platform::ConfinedFolder share(datafiles::PostingLock::shareOf(shared));
+        const QString dataFolder = share.relativeName(QDir::cleanPath(shared + QStringLiteral("/..")));
+        (void)platform::removeStaleTemporaryFilesBelow(share, dataFolder);
         if (localClear)
             (void)completePendingPosting(local, QStringList{shared});
     } else if (localClear && !m_leftNetworkAtStart) {

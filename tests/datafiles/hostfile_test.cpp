@@ -676,12 +676,10 @@ TEST_F(HostFileTest, TheHostsOwnReadingsTakeNothingFromALinkWhateverIsPublished)
     writeBytes(other, HostLines().set(11, "theirs").set(14, "1").set(15, "1").scrambledBytes());
     ASSERT_TRUE(QFile::link(other, hostFile()));
     store.CURRENTPASSWORD = QStringLiteral("mine");
-    const int elsewhere = 0;
-    platform::setSharedFolders({}, &elsewhere);
+    platform::dropSharedFolders(&store); // nothing on the list of shared folders
 
     EXPECT_FALSE(ReadHostSwitches(store));
     CheckSameHost(store);
-    platform::dropSharedFolders(&elsewhere);
     EXPECT_EQ(store.CheckReadWrite.Value.value(), 0);
     EXPECT_EQ(store.CheckUseMyPassword.Value.value(), 0);
     EXPECT_EQ(store.CURRENTPASSWORD.value(), "mine");

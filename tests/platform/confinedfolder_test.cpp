@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::ConfinedFolder;
 using platform::FileHandle;
@@ -338,36 +339,91 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConfinedFolderTest, ::testing::Values(false, true
                              return std::string(info.param ? "PartByPart" : "Openat2");
                          });
 
-// The shared folder itself may be a link only when it is this user's own (or the system's): a
-// user who can write to the folder above the share could otherwise swap it for a link to a
-// folder of this user's, and every write below it would land there.
-TEST(ConfinedFolderRoot, IsEnteredThroughALinkOnlyWhenTheLinkIsTheUsersOwn)
+// No symbolic link on the way to a shared folder, its own name included, is followed unless it
+// is this user's own or the system's: a user who can write to a folder on the way (a shared
+// drive's folder above the share) could otherwise swap a folder there for a link to a folder
+// of this user's, and every write below the share would land there. A link's target is walked
+// by the same rule, a relative one from the folder that holds the link.
+TEST(ConfinedFolderRoot, IsReachedThroughNoLinkButTheUsersOwnOrTheSystems)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "making a link of another user's takes root";
     QTemporaryDir dir;
-    write(dir.filePath("real/file.txt"), "real");
-    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("mine")));
-    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("theirs")));
-    ASSERT_EQ(::lchown(QFile::encodeName(dir.filePath("theirs")).constData(), 65534, 65534), 0);
+    write(dir.filePath("real/Dept/Company/file.txt"), "real");
+    write(dir.filePath("real/plain.txt"), "plain");
+    const auto link = [&](const QByteArray& target, const QString& name, uid_t owner) {
+        const QByteArray at = QFile::encodeName(dir.filePath(name));
+        QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
+        ASSERT_EQ(::symlink(target.constData(), at.constData()), 0) << name.toStdString();
+        ASSERT_EQ(::lchown(at.constData(), owner, owner), 0);
+    };
+    const QByteArray real = QFile::encodeName(dir.filePath("real"));
+    const uid_t own = 0, another = 65534;
+    link(real + "/Dept/Company", "mine", own);
+    link(real + "/Dept/Company", "theirs", another);
+    link(real, "theirsAbove", another);
+    link("../real", "up/relative", own);
+    link(QFile::encodeName(dir.filePath("theirsAbove")) + "/Dept", "throughTheirs", own);
+    link("loopB", "loopA", own);
+    link("loopA", "loopB", own);
+    link("nowhere", "dangling", own);
+    const struct {
+        const char* what;
+        QString path;
+        int error;
+    } cases[] = {
+        {"the share a link of the user's own", "mine", 0},
+        {"a link of the system's, its target relative", "up/relative/Dept/Company", 0},
+        {"the share a link of another user's", "theirs", ELOOP},
+        {"a link of another user's two folders above", "theirsAbove/Dept/Company", ELOOP},
+        {"the target of a link passing another user's", "throughTheirs/Company", ELOOP},
+        {"links in a loop", "loopA/Dept/Company", ELOOP},
+        {"a link to nothing", "dangling/Company", ENOENT},
+        {"a file on the way", "real/plain.txt/Company", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConfinedFolder folder(dir.filePath(c.path));
+        EXPECT_EQ(nameOf(folder.openError()), nameOf(c.error));
+        EXPECT_EQ(folder.isOpen(), c.error == 0);
+        QByteArray bytes;
+        EXPECT_EQ(nameOf(folder.readWhole("file.txt", 100, bytes)), nameOf(c.error));
+        EXPECT_EQ(bytes, c.error == 0 ? QByteArray("real") : QByteArray());
+        EXPECT_EQ(nameOf(folder.writeWhole("new.txt", "x")), nameOf(c.error));
+        EXPECT_EQ(QFileInfo::exists(dir.filePath("real/Dept/Company/new.txt")), c.error == 0);
+        QFile::remove(dir.filePath("real/Dept/Company/new.txt"));
+    }
+}
 
-    const ConfinedFolder mine(dir.filePath("mine"));
-    ASSERT_TRUE(mine.isOpen());
-    QByteArray bytes;
-    EXPECT_EQ(mine.readWhole("file.txt", 100, bytes), 0);
-    EXPECT_EQ(bytes, "real");
+// A folder once added stays shared while its owner lives, whatever the owner adds later (a
+// document of a share left for another may still be open); when the owner goes, its folders go
+// with it, another owner's stay. A name that is no absolute path (a damaged settings line)
+// names no folder, not the working folder.
+TEST(SharedFolders, AFolderStaysSharedWhileItsOwnerLives)
+{
+    const int first = 0, second = 0;
+    platform::addSharedFolders({"/srv/one/", "/srv/two"}, &first);
+    platform::addSharedFolders({"/srv/three/", "relative/folder", ""}, &first);
+    platform::addSharedFolders({"/srv/two/inner/"}, &second);
+    const struct {
+        const char* path;
+        const char* share;
+    } known[] = {
+        {"/srv/one/QVNET/RAzar/Items/a.QVI", "/srv/one/"},
+        {"/srv/two/Firma.QVNET", "/srv/two/"},
+        {"/srv/two/inner/Firma.QVNET", "/srv/two/inner/"},
+        {"/srv/three/x", "/srv/three/"},
+        {"/srv/four/x", ""},
+    };
+    for (const auto& k : known)
+        EXPECT_EQ(platform::sharedFolderOf(QString::fromLatin1(k.path)), QString::fromLatin1(k.share)) << k.path;
+    EXPECT_EQ(platform::sharedFolderOf(QDir::current().filePath("relative/folder/x")), QString());
 
-    const ConfinedFolder theirs(dir.filePath("theirs"));
-    EXPECT_FALSE(theirs.isOpen());
-    EXPECT_EQ(nameOf(theirs.openError()), nameOf(ELOOP));
-    EXPECT_EQ(nameOf(theirs.readWhole("file.txt", 100, bytes)), nameOf(ELOOP));
-    EXPECT_EQ(nameOf(theirs.writeWhole("new.txt", "x")), nameOf(ELOOP));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("real/new.txt")));
-
-    // A folder through a link of another user's higher up is the user's own choice of path.
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("real/inner")));
-    const ConfinedFolder below(dir.filePath("theirs/inner"));
-    EXPECT_TRUE(below.isOpen());
+    platform::dropSharedFolders(&first);
+    EXPECT_EQ(platform::sharedFolderOf("/srv/one/x"), QString());
+    EXPECT_EQ(platform::sharedFolderOf("/srv/two/inner/x"), "/srv/two/inner/");
+    platform::dropSharedFolders(&second);
+    EXPECT_EQ(platform::sharedFolderOf("/srv/two/inner/x"), QString());
 }
 
 // With a shared folder set, the whole-file functions reach every file below it through a
@@ -383,7 +439,7 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
     ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Transactions/2.QVTH"));
     ASSERT_TRUE(QFile::link(outside, share + "Contacts"));
     const int owner = 0;
-    platform::setSharedFolders({share}, &owner);
+    platform::addSharedFolders({share}, &owner);
     EXPECT_EQ(platform::sharedFolderOf(share + "Transactions/2.QVTH"), share);
     EXPECT_EQ(platform::sharedFolderOf(outside + "secret.txt"), QString());
 
@@ -455,7 +511,7 @@ TEST(SharedFolders, TheStatusOfAPathFollowsNoLinkBelowASharedFolder)
     ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Contacts/B.QVC"));
     ASSERT_TRUE(QFile::link(outside, share + "Items"));
     const int owner = 0;
-    platform::setSharedFolders({share}, &owner);
+    platform::addSharedFolders({share}, &owner);
     const struct {
         const char* what;
         QString path;

@@ -1,5 +1,8 @@
 #include "platform/safefile.h"
 
+#include "platform/confinedfolder.h"
+#include "support/scopedmounts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -237,18 +241,71 @@ TEST(SafeFile, AWriteThroughALinkCleansBesideTheLinkedFile)
     EXPECT_FALSE(QFile::exists(leftover));
 }
 
+// How old a temporary file must be is decided by the file system the folder's handle lies on:
+// a day on a network share, an hour on this machine's own disks. Where a path leads, through
+// a link in the share or to the share through the user's own link, does not decide it.
 TEST(SafeFile, TemporaryFilesOnANetworkShareAreGivenADay)
 {
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QString mounts = dir.filePath("mounts");
-    QFile file(mounts);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("/dev/vda1 / ext4 rw 0 0\n");
-    file.write("//srv/office " + QFile::encodeName(folder) + "/share cifs rw 0 0\n");
-    file.close();
-    EXPECT_EQ(platform::staleTemporaryFileAge(folder, mounts), Hour);
-    EXPECT_EQ(platform::staleTemporaryFileAge(folder + "/share/QVNET/RAzar/Items", mounts), Day);
+    ASSERT_TRUE(QDir().mkpath(folder + "/share/QVNET/RAzar/Items"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/local"));
+    ASSERT_EQ(::symlink(QFile::encodeName(folder + "/share").constData(), QFile::encodeName(folder + "/mine").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(folder + "/local").constData(),
+                        QFile::encodeName(folder + "/share/QVNET/Local").constData()), 0);
+    const testsupport::ScopedMounts mounts(folder + "/share");
+    const platform::ConfinedFolder share(folder + "/mine");
+    const struct {
+        const char* what;
+        qint64 age;
+        qint64 expected;
+    } cases[] = {
+        {"this machine's disk", platform::staleTemporaryFileAge(platform::ConfinedFolder(folder), "."), Hour},
+        {"a folder of the share", platform::staleTemporaryFileAge(share, "QVNET/RAzar/Items"), Day},
+        {"the share through the user's own link", platform::staleTemporaryFileAge(share, "."), Day},
+        {"a link in the share to this machine's disk", platform::staleTemporaryFileAge(share, "QVNET/Local"), Day},
+        {"the handle of a folder below the share", [&] {
+             const int fd = ::open(QFile::encodeName(folder + "/share/QVNET").constData(), O_RDONLY | O_DIRECTORY);
+             const qint64 age = platform::staleTemporaryFileAge(fd);
+             ::close(fd);
+             return age;
+         }(), Day},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.age, c.expected) << c.what;
+}
+
+// A write takes a dead writer's temporary file of its file away only once it is older than
+// the folder's file system allows: a file of two hours goes on this machine's disk, not on a
+// network share. Through a shared folder's handle and by a path alike.
+TEST(SafeFile, AWriteLeavesATemporaryFileOfHoursOnANetworkShare)
+{
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(folder + "/share"));
+    const testsupport::ScopedMounts mounts(folder + "/share");
+    const struct {
+        const char* what;
+        QString folder;
+        std::function<bool(const QString& folder)> write;
+        bool kept;
+    } cases[] = {
+        {"through the share's handle", folder + "/share",
+         [](const QString& f) { return platform::ConfinedFolder(f).writeWhole("a.dat", "new") == 0; }, true},
+        {"by its path on the share", folder + "/share",
+         [](const QString& f) { return bool(platform::writeFileAtomically(f + "/a.dat", "new")); }, true},
+        {"through a handle on this machine's disk", folder + "/local",
+         [](const QString& f) { return platform::ConfinedFolder(f).writeWhole("a.dat", "new") == 0; }, false},
+        {"by its path on this machine's disk", folder + "/local",
+         [](const QString& f) { return bool(platform::writeFileAtomically(f + "/a.dat", "new")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString left = fileAged(c.folder + "/.a.dat.~1", 2 * Hour);
+        EXPECT_TRUE(c.write(c.folder));
+        EXPECT_EQ(QFile::exists(left), c.kept);
+        QFile::remove(left);
+    }
 }
 
 TEST(SafeFile, ASweepBelowAFolderReachesEveryDepthButNoLinkedFolder)

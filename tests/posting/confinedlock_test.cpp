@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The host file, written by the host at the moment its last check of the lock passed: the
 // name swapped for a link to a file of the host's user is not written through. The host is
 // told so, naming the file, and is not told it was written. As the host of the share, and as
-// a host that went back to working alone (then nothing tells the program the folder is shared).
+// a host that went back to working alone, with its folder taken off the list of shared folders
+// (only the host file's own handle on its folder keeps it from the link then).
 class AHostFileSwappedForALink : public ::testing::TestWithParam<const char*> {
 protected:
     testsupport::TempProgramFolder program;

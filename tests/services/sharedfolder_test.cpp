@@ -44,7 +44,7 @@ QByteArray bytesOf(const QString& path)
 // the life of the scope.
 class RegisteredShare {
 public:
-    explicit RegisteredShare(const QString& share) { platform::setSharedFolders({share}, this); }
+    explicit RegisteredShare(const QString& share) { platform::addSharedFolders({share}, this); }
     ~RegisteredShare() { platform::dropSharedFolders(this); }
     RegisteredShare(const RegisteredShare&) = delete;
     RegisteredShare& operator=(const RegisteredShare&) = delete;

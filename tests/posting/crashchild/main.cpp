@@ -50,6 +50,7 @@
 #include "datafiles/stagedtreecopy.h"
 #include "postingfiles.h"
 #include "platform/clock.h"
+#include "platform/confinedfolder.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
@@ -254,7 +255,9 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("stalesweep")) {
         platform::setStaleRemovalHook([](const QString&) { stopHere(); });
-        std::printf("%d\n", platform::removeStaleTemporaryFilesBelow(crashtest::share() + QStringLiteral("QVNET")));
+        // As the start sweeps it: the data folder through the share.
+        const platform::ConfinedFolder share(crashtest::share());
+        std::printf("%d\n", platform::removeStaleTemporaryFilesBelow(share, QStringLiteral("QVNET")));
         return 0;
     }
     if (mode == QLatin1String("sweepstop")) {

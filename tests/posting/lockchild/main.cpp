@@ -92,7 +92,10 @@ int writeTheHostFile(bool alone)
     store.setNetworkPathTest(postingtest::onShare);
     datafiles::LoadSettingsFile(store);
     if (alone) {
-        store.OptionSingleMachine = true; // its host file and folder stay its own
+        // The host file is written through a handle on its folder whatever the list of shared
+        // folders holds: the list, which keeps the folder after the fall-back, is emptied here.
+        store.OptionSingleMachine = true;
+        platform::dropSharedFolders(&store);
         if (!platform::sharedFolderOf(store.MyHostName.value()).isEmpty())
             return 4;
     }
@@ -106,11 +109,10 @@ int readTheHostFile()
     store.setNetworkPathTest(postingtest::onShare);
     datafiles::LoadSettingsFile(store);
     store.OptionHost = true;
-    const int dropped = 0;
-    platform::setSharedFolders({}, &dropped);
+    platform::dropSharedFolders(&store);
     const bool read = datafiles::ReadHostFile(store);
     store.OptionHost = true;
-    platform::setSharedFolders({}, &dropped);
+    platform::dropSharedFolders(&store);
     (void)datafiles::ReadHostSwitches(store);
     datafiles::CheckSameHost(store);
     std::printf("%s %s\n", read ? "read" : "unread", store.CompanyName.value().toLocal8Bit().constData());

@@ -6,6 +6,7 @@
 
 #include "documentfixture.h"
 
+#include "datafiles/hostfile.h"
 #include "platform/confinedfolder.h"
 
 #include <cerrno>
@@ -47,6 +48,9 @@ protected:
     {
         return ConfinedFolder::failure(path, QString::fromLatin1(done), ELOOP);
     }
+
+    // The user's edit saved after a link was laid at the document's name (below).
+    void saveMeetsALinkLaidAtTheName(const QString& path);
 
     std::map<QString, QByteArray> victimBefore;
 };
@@ -119,6 +123,91 @@ TEST_P(SharedLinks, SaveOfADocumentThatBecameALinkIsRefusedNamingIt)
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QDir(victim).removeRecursively();
     }
+}
+
+// The user's edit of a document of the share is saved after another user of the share laid a
+// link at its name, to a document of this computer's user: Save is refused with one sentence
+// naming the file, the work stays in the window, marked changed, and nothing of the victim's
+// changes.
+void SharedLinks::saveMeetsALinkLaidAtTheName(const QString& path)
+{
+    const QString victim = victimFolder(QFileInfo(path).fileName());
+    atTheName(path, victim);
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(window->cmdSave_Click());
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_EQ(prompts->recorded()[0].text, sentence(path, "written"));
+    EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("edited here"));
+    EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
+    EXPECT_EQ(treeOf(victim), victimBefore);
+}
+
+// Another user of the share renames its data folder away for a moment: the next reading of the
+// host file (a posting's, the settings window's) finds the network out of reach, and the
+// program falls back to working alone. A document of the share still open in the window stays
+// a document of the share, and a link laid at its name meanwhile is not written through.
+TEST_P(SharedLinks, ADocumentOfTheShareStaysConfinedAfterAFallBackToWorkingAlone)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    beHostOfTheShare();
+    putFile(program.store.MyHostName.value(), "the host file");
+    const QString path = inShared(fileName(QStringLiteral("Tools")));
+    writeDocument(path, {QStringLiteral("hammer")});
+    openWindow();
+    openThroughDialog(path);
+    edit(QStringLiteral("edited here"));
+
+    const QString data = shared.path() + QStringLiteral("/QVNET");
+    ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".away")));
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(datafiles::ReadHostFile(program.store));
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].startsWith(QStringLiteral("Quorvane was not able to access ")))
+        << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(program.store.OptionSingleMachine.value());
+    ASSERT_TRUE(QDir().rename(data + QStringLiteral(".away"), data));
+
+    saveMeetsALinkLaidAtTheName(path);
+}
+
+// A user connected to one share connects to another; a document of the first still open in the
+// window stays a document of a share.
+TEST_P(SharedLinks, ADocumentOfAShareLeftForAnotherStaysConfined)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    program.beUser(shared.path(), true);
+    program.store.lblConnectedtohostname = shared.path() + QStringLiteral("/Firma.QVNET");
+    const QString path = inShared(fileName(QStringLiteral("Tools")));
+    writeDocument(path, {QStringLiteral("hammer")});
+    openWindow();
+    openThroughDialog(path);
+    edit(QStringLiteral("edited here"));
+
+    const QString other = folder.makeFolder(QStringLiteral("other share"));
+    QDir().mkpath(other + QStringLiteral("/QVNET/RAzar/") + row().folder);
+    program.store.lblConnectedtohostname = other + QStringLiteral("/Firma.QVNET");
+    program.store.lblConnectedtohostsystem = other + QLatin1Char('/');
+
+    saveMeetsALinkLaidAtTheName(path);
+}
+
+// Working alone, with the settings naming a host's shared folder (the mode was left, the folder
+// kept for a later return): a document opened from that folder is a document of a share.
+TEST_P(SharedLinks, ADocumentOfAShareTheSettingsNameIsConfinedWhileWorkingAlone)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    program.store.OptionSingleMachine = true;
+    program.store.MyHostName = shared.path() + QStringLiteral("/Firma.QVNET");
+    program.store.MyHostSystem = shared.path() + QLatin1Char('/');
+    const QString path = inShared(fileName(QStringLiteral("Tools")));
+    writeDocument(path, {QStringLiteral("hammer")});
+    openWindow();
+    openThroughDialog(path);
+    edit(QStringLiteral("edited here"));
+
+    saveMeetsALinkLaidAtTheName(path);
 }
 
 // A document of the share that is a link to a document of this computer's user is not opened:

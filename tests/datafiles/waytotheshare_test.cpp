@@ -1,0 +1,190 @@
+// The way to a shared folder runs through folders that other users may write to: a shared
+// drive with a folder per department and one per company, the host file two folders below the
+// drive's top. Another user of the drive renames the department's folder away and lays, in its
+// place, a link to a folder of the host's user that holds a folder of the company's name. The
+// host's settings save is refused with one sentence naming the host file; nothing is made or
+// changed in the host user's folder. Real processes under two user ids play the two users.
+
+#include "datafiles/hostfile.h"
+#include "datafiles/settingsstore.h"
+#include "platform/confinedfolder.h"
+#include "platform/prompts.h"
+#include "recordingshell.h"
+#include "support/childprompts.h"
+#include "support/qtprinters.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace datafiles;
+using namespace datafilestest;
+
+namespace {
+
+constexpr uid_t HostUser = 61001;  // the host's installation runs as this user
+constexpr uid_t OtherUser = 61002; // another user of the shared drive
+
+// A child process that switches to the user and runs the work; its wait status and the text the
+// work gives back.
+struct Ran {
+    int status = 0;
+    QString told;
+    bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+};
+
+Ran asUser(uid_t user, const std::function<QString()>& work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {-1, QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            ::_exit(5);
+        const QByteArray told = work().toUtf8();
+        (void)!::write(pipeEnds[1], told.constData(), size_t(told.size()));
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray told;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            told.append(buffer, got);
+    ::close(pipeEnds[0]);
+    Ran ran;
+    while (::waitpid(child, &ran.status, 0) < 0 && errno == EINTR) {
+    }
+    ran.told = QString::fromUtf8(told);
+    return ran;
+}
+
+// The messages of a child's work, one per line, each answered OK.
+class RecordedPrompts : public testsupport::NoPrompts {
+public:
+    platform::Answer MsgBox(const QString& text, int, const QString&) override
+    {
+        told << text;
+        return platform::Answer::OK;
+    }
+    QStringList told;
+};
+
+void own(const QString& path, uid_t user, mode_t mode)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, user), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+class TheWayToAShare : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "two users of a shared drive take root to play";
+        ASSERT_TRUE(top.isValid());
+        own(top.path(), 0, 0755);
+        // The shared drive, which every user of it may write to, and the company's folder two
+        // folders below its top, made by the host's user.
+        ASSERT_TRUE(QDir().mkpath(drive() + "Dept/Company/QVNET/RAzar"));
+        own(drive(), 0, 0777);
+        for (const char* folder : {"Dept", "Dept/Company", "Dept/Company/QVNET", "Dept/Company/QVNET/RAzar"})
+            own(drive() + folder, HostUser, 0777);
+        // The host user's home, which nobody else may enter, with a link of the user's own to
+        // the drive, reached through a link of the system's (as a network mount often is).
+        ASSERT_TRUE(QDir().mkpath(home() + "private/Company"));
+        for (const char* folder : {"", "private", "private/Company"})
+            own(home() + folder, HostUser, 0700);
+        ASSERT_EQ(::symlink(QFile::encodeName(drive()).constData(), QFile::encodeName(top.filePath("mnt")).constData()),
+                  0);
+        ASSERT_EQ(::symlink(QFile::encodeName(top.filePath("mnt")).constData(), QFile::encodeName(home() + "office").constData()),
+                  0);
+        ASSERT_EQ(::lchown(QFile::encodeName(home() + "office").constData(), HostUser, HostUser), 0);
+    }
+
+    QString drive() const { return top.filePath("drive") + "/"; }
+    QString home() const { return top.filePath("home") + "/"; }
+    // The host file as the host's settings name it: through the user's own link.
+    QString hostFile() const { return home() + "office/Dept/Company/Firma.QVNET"; }
+
+    // The host's installation saving its settings, as the settings window does: its store as
+    // the start left it, the company's details changed, WriteHostFile. Gives what it told, and
+    // "written" when it reported the save done.
+    Ran hostSaves(const QString& city) const
+    {
+        const QString file = hostFile();
+        return asUser(HostUser, [file, city] {
+            RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            SettingsStore store;
+            RecordingShell shell(store);
+            store.setNetworkPathTest([](const QString&) { return true; });
+            store.OptionHost = true;
+            store.MyHostName = file;
+            store.MyHostSystem = QFileInfo(file).absolutePath() + QLatin1Char('/');
+            store.CompanyName = QStringLiteral("Firma d.o.o.");
+            store.CompanyCity = city;
+            const bool written = WriteHostFile(store);
+            platform::setPrompts(nullptr);
+            return (prompts.told + QStringList{written ? QStringLiteral("written") : QStringLiteral("refused")})
+                .join(QLatin1Char('\n'));
+        });
+    }
+
+    QTemporaryDir top;
+};
+
+// The host's settings save before and after the other user swapped the department's folder for
+// a link to the host user's own folder, one that holds no host file and one that holds a
+// private one of the user's: the first save is written in the share, the second refused.
+TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheHostsSettingsSave)
+{
+    const Ran first = hostSaves(QStringLiteral("Celje"));
+    ASSERT_TRUE(first.ok()) << first.status;
+    ASSERT_EQ(first.told, QStringLiteral("written"));
+    const QByteArray shared = contentOf(drive() + "Dept/Company/Firma.QVNET");
+    ASSERT_FALSE(shared.isEmpty());
+
+    const QString privateHostFile = home() + "private/Company/Firma.QVNET";
+    for (const bool privateOneThere : {false, true}) {
+        SCOPED_TRACE(privateOneThere ? "a private host file there" : "no host file there");
+        if (privateOneThere) {
+            writeBytes(privateHostFile, HostLines().set(4, "Private d.o.o.").set(11, "own password").scrambledBytes());
+            own(privateHostFile, HostUser, 0600);
+        }
+        const auto before = treeOf(home() + "private");
+
+        const Ran swap = asUser(OtherUser, [this] {
+            const QByteArray dept = QFile::encodeName(drive() + "Dept");
+            const bool swapped = ::rename(dept.constData(), (dept + ".moved").constData()) == 0
+                && ::symlink(QFile::encodeName(home() + "private").constData(), dept.constData()) == 0;
+            return swapped ? QStringLiteral("swapped") : QString::fromLocal8Bit(std::strerror(errno));
+        });
+        ASSERT_EQ(swap.told, QStringLiteral("swapped"));
+
+        const Ran second = hostSaves(QStringLiteral("Maribor"));
+        EXPECT_TRUE(second.ok()) << second.status;
+        EXPECT_EQ(second.told.split(QLatin1Char('\n')),
+                  QStringList({platform::ConfinedFolder::failure(hostFile(), QStringLiteral("written"), ELOOP),
+                               QStringLiteral("refused")}));
+        EXPECT_EQ(treeOf(home() + "private"), before);
+        EXPECT_EQ(contentOf(drive() + "Dept.moved/Company/Firma.QVNET"), shared);
+
+        ASSERT_TRUE(QFile::remove(drive() + "Dept"));
+        ASSERT_TRUE(QDir().rename(drive() + "Dept.moved", drive() + "Dept"));
+    }
+}
+
+} // namespace
