@@ -66,7 +66,16 @@ protected:
             .arg(dataFolder(), kept, document);
     }
 
-    const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
+    // The contact's company file in the shared data folder, where a host's postings change it.
+    QString sharedCompany() const
+    {
+        const QString path = dataFolder() + QStringLiteral("/Contacts/Bank.QVC");
+        EXPECT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/Contacts")));
+        EXPECT_TRUE(writeCompanyFile(path, {{"Ana", "7"}}));
+        return path;
+    }
+
+    const QString bank = sharedCompany();
     int m_invoices = 41;
 };
 

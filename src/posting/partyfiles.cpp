@@ -1,0 +1,61 @@
+#include "posting/partyfiles.h"
+
+#include "datafiles/datafoldertree.h"
+#include "datafiles/settingsstore.h"
+#include "posting/postingchecks.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace posting {
+
+namespace {
+
+// The part of a path after a folder it is spelled inside of, "" when it is not; spelled as
+// written, "." and ".." taken away, no link looked at.
+QString below(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean.startsWith(root) ? clean.mid(root.size()) : QString();
+}
+
+// The part of a path inside this computer's own data folder, spelled as the program folder is
+// or as it is reached without links.
+QString belowOwnDataFolder(const QString& path)
+{
+    const QString own = datafiles::programPath(QStringLiteral("System/RAzar"));
+    if (const QString relative = below(path, own); !relative.isEmpty())
+        return relative;
+    return below(path, QFileInfo(own).canonicalFilePath());
+}
+
+} // namespace
+
+CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Side side, QString named,
+                      const QString& kind, QString& chosen)
+{
+    const datafiles::NetworkMode mode = store.networkMode();
+    chosen = named;
+    if (mode == datafiles::NetworkMode::SingleMachine)
+        return {};
+    const QString shared = datafiles::DataRoot(store);
+    if (!below(named, shared).isEmpty())
+        return {};
+    if (mode == datafiles::NetworkMode::Host) {
+        if (const QString relative = belowOwnDataFolder(named); !relative.isEmpty()) {
+            chosen = QDir::cleanPath(shared) + QLatin1Char('/') + relative;
+            return {};
+        }
+    }
+    return refuse(side == ContactBalances::Side::From ? Refusal::FromOutsideShare : Refusal::ToOutsideShare,
+                  QStringLiteral("The company file \"%1\" that this transfer is %2 lies outside the shared data "
+                                 "folder \"%3\", where the shared balance is kept, so this %4 was not saved and "
+                                 "nothing was changed.")
+                      .arg(named, sideWord(side), QDir::cleanPath(shared), kind),
+                  HeaderMenuTitle);
+}
+
+} // namespace posting
