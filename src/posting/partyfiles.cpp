@@ -15,21 +15,9 @@ namespace {
 // written, "." and ".." taken away, no link looked at.
 QString below(const QString& path, const QString& folder)
 {
-    if (folder.isEmpty())
-        return QString();
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return clean.startsWith(root) ? clean.mid(root.size()) : QString();
-}
-
-// The part of a path inside this computer's own data folder, spelled as the program folder is
-// or as it is reached without links.
-QString belowOwnDataFolder(const QString& path)
-{
-    const QString own = datafiles::programPath(QStringLiteral("System/RAzar"));
-    if (const QString relative = below(path, own); !relative.isEmpty())
-        return relative;
-    return below(path, QFileInfo(own).canonicalFilePath());
 }
 
 } // namespace
@@ -45,7 +33,8 @@ CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Si
     if (!below(named, shared).isEmpty())
         return {};
     if (mode == datafiles::NetworkMode::Host) {
-        if (const QString relative = belowOwnDataFolder(named); !relative.isEmpty()) {
+        const QString own = datafiles::programPath(QStringLiteral("System/RAzar"));
+        if (const QString relative = below(named, own); !relative.isEmpty()) {
             chosen = QDir::cleanPath(shared) + QLatin1Char('/') + relative;
             return {};
         }

@@ -23,8 +23,9 @@ class SettingsStore;
 
 namespace posting {
 
-// The file for a party whose header names `named` goes to `chosen`; a refusal names the file
-// and says why. kind names the posting in the message ("transaction" or "payment").
+// The file for a party whose header names `named` goes to `chosen` (which may be the very
+// string named came from); a refusal names the file and says why. kind names the posting in
+// the message ("transaction" or "payment").
 CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Side side, QString named,
                       const QString& kind, QString& chosen);
 
