@@ -126,7 +126,8 @@ TEST_F(KeptAside, EveryHolderOfTheLockTellsItsUserWhatItsTakingKeptAsideAndGoesO
              const platform::FileResult copied = datafiles::HostDataCopy::copy(
                  program.filePath(QStringLiteral("System/RAzar")), dataFolder(), {}, {}, &kept);
              EXPECT_TRUE(copied) << copied.error.toStdString();
-             EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/Contacts/Bank.QVC")));
+             // The transaction the first holder saved in this computer's own data folder.
+             EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/Transactions/42.QVT")));
              return kept;
          }},
     };
