@@ -35,7 +35,6 @@ public:
     QString share() const { return program.filePath(QStringLiteral("share/")); }
     QString sharedContacts() const { return share() + QStringLiteral("QVNET/RAzar/Contacts/"); }
     QString sharedTransactions() const { return share() + QStringLiteral("QVNET/RAzar/Transactions/"); }
-    QString sharedPayments() const { return share() + QStringLiteral("QVNET/RAzar/Payments/"); }
     QString elsewhere() const { return program.makeFolder(QStringLiteral("elsewhere")) + QLatin1Char('/'); }
     // A company file of Ana outside every data folder.
     QString companyElsewhere() const
@@ -71,11 +70,11 @@ public:
         ASSERT_TRUE(writeCompanyFile(sharedContacts() + QStringLiteral("Bank.QVC"), {{"Ana", "20"}}));
     }
 
-    // A transaction of 100 saved in the folder, from Ana of the company file named to the own
-    // company, posted so far with `posted`; its path.
-    QString savedTransaction(const QString& folder, const QString& named, const QString& posted = QStringLiteral("100"))
+    // A transaction of 100, posted, saved in the folder, from Ana of the company file named to
+    // the own company; its path.
+    QString savedTransaction(const QString& folder, const QString& named)
     {
-        TransactionHeader h = header(posted, posted);
+        TransactionHeader h = header(QStringLiteral("100"), QStringLiteral("100"));
         contactAndOwnCompany(h, named, QStringLiteral("Ana"), true);
         const QString path = folder + QStringLiteral("41.QVT");
         EXPECT_TRUE(datafiles::SaveTransactionHeader(path + QLatin1Char('H'), h));
