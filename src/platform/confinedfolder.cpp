@@ -302,8 +302,13 @@ int ConfinedFolder::readWhole(const QString& relative, qint64 limit, QByteArray&
         return errno;
     if (info.st_size > limit)
         return EFBIG;
-    // What it holds as it was measured: anything it grows by meanwhile is not read.
-    QByteArray read(qsizetype(info.st_size), Qt::Uninitialized);
+    // What it holds as it was measured: anything it grows by meanwhile is not read. The bytes
+    // keep room at their end, as those read through QFile do, so that a reader that lengthens
+    // a text in them (a posting's balance) moves what follows rather than copying them whole.
+    constexpr qsizetype RoomToGrow = 4096;
+    QByteArray read;
+    read.reserve(qsizetype(info.st_size) + RoomToGrow);
+    read.resize(qsizetype(info.st_size));
     qsizetype got = 0;
     while (got < read.size()) {
         const ssize_t n = ::read(file.fd(), read.data() + got, size_t(read.size() - got));

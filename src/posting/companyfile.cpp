@@ -10,6 +10,7 @@
 #include "platform/textcodec.h"
 #include "platform/vb.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -43,40 +44,52 @@ QString decoded(const char* bytes, qsizetype count)
     return platform::fromAnsi(QByteArray::fromRawData(bytes, count));
 }
 
-// A whole number in the writer's form (an optional minus and digits without a leading zero,
-// "0" alone) within [low, high].
-std::optional<qint64> writtenNumber(const char* p, qsizetype n, qint64 low, qint64 high)
+// The field of a cell line that ends before `end` and begins after the last "#" in
+// [from, end), which goes to `mark`, as a whole number in the writer's form (an optional
+// minus and at most 11 characters, digits without a leading zero, "0" alone) within
+// [low, high], into `number`. Read from its end back, as the line is: anything but such a
+// number before the "#" refuses it, as does a field without a "#" before it. (A flag and
+// out-parameters rather than an optional: this runs three times for every line of a file.)
+bool fieldBefore(const char* p, qsizetype from, qsizetype end, qint64 low, qint64 high, qint64& number,
+                 qsizetype& mark)
 {
-    if (n < 1 || n > 11)
-        return std::nullopt;
-    qsizetype i = 0;
-    const bool negative = p[0] == '-';
-    if (negative && n == 1)
-        return std::nullopt;
-    if (negative)
-        i = 1;
-    if (p[i] == '0' && (negative || n - i > 1))
-        return std::nullopt;
+    constexpr qsizetype Longest = 11;
     qint64 value = 0;
-    for (; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (p[i] - '0');
+    qint64 scale = 1;
+    qsizetype i = end - 1;
+    for (; i >= from && p[i] >= '0' && p[i] <= '9'; --i) {
+        if (end - i > Longest)
+            return false;
+        value += (p[i] - '0') * scale;
+        scale *= 10;
     }
-    if (negative)
+    const qsizetype digits = end - 1 - i;
+    if (digits == 0 || (p[i + 1] == '0' && digits > 1))
+        return false;
+    if (i >= from && p[i] == '-') {
+        if (p[i + 1] == '0' || digits + 1 > Longest)
+            return false;
         value = -value;
-    if (value < low || value > high)
-        return std::nullopt;
-    return value;
+        --i;
+    }
+    if (i < from || p[i] != '#' || value < low || value > high)
+        return false;
+    number = value;
+    mark = i;
+    return true;
 }
 
-// The last "#" in [from, before), or -1.
-qsizetype lastMark(const char* p, qsizetype from, qsizetype before)
+// Whether every byte's character converts back to that byte. With the program's own tables
+// every byte does (the bytes the code page leaves unassigned decode to the control character
+// of their number), and a file of many contacts is not looked through byte by byte for it.
+bool allSame(const char* p, qsizetype total, const std::array<bool, 256>& same)
 {
-    for (qsizetype i = before - 1; i >= from; --i)
-        if (p[i] == '#')
-            return i;
-    return -1;
+    if (std::all_of(same.begin(), same.end(), [](bool converts) { return converts; }))
+        return true;
+    for (qsizetype i = 0; i < total; ++i)
+        if (!same[uchar(p[i])])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -161,9 +174,8 @@ bool CompanyFile::readInPlace(QByteArray& plain, const std::array<bool, 256>& sa
 {
     const char* p = plain.constData();
     const qsizetype total = plain.size();
-    for (qsizetype i = 0; i < total; ++i)
-        if (!same[uchar(p[i])])
-            return false;
+    if (!allSame(p, total, same))
+        return false;
 
     // Every line ends with CR LF, the last one too.
     qsizetype pos = 0;
@@ -223,32 +235,29 @@ bool CompanyFile::readInPlace(QByteArray& plain, const std::array<bool, 256>& sa
     while (pos < total) {
         if (!nextLine(start, end))
             return false;
-        const qsizetype rowMark = lastMark(p, start, end);
-        if (rowMark < 0)
+        // The fields are read from the line's end back, each to the "#" before it.
+        qsizetype rowMark = 0, columnMark = 0, colourMark = 0;
+        qint64 row = 0, column = 0, colour = 0;
+        if (!fieldBefore(p, start, end, 1, rows, row, rowMark))
             return false;
-        const qsizetype columnMark = lastMark(p, start, rowMark);
-        if (columnMark < start + 5 || p[columnMark - 4] != '#')
+        if (!fieldBefore(p, start, rowMark, 1, columnCount, column, columnMark) || columnMark < start + 5
+            || p[columnMark - 4] != '#')
             return false;
         for (qsizetype f = columnMark - 3; f < columnMark; ++f)
             if (p[f] != '0' && p[f] != '1')
                 return false;
-        const qsizetype colourMark = lastMark(p, start, columnMark - 4);
-        if (colourMark <= start) // no colour field, or a cell without text
+        // A colour field, and a cell with text before it.
+        if (!fieldBefore(p, start, columnMark - 4, IntMin, IntMax, colour, colourMark) || colourMark <= start)
             return false;
-        const auto row = writtenNumber(p + rowMark + 1, end - rowMark - 1, 1, rows);
-        const auto column = writtenNumber(p + columnMark + 1, rowMark - columnMark - 1, 1, columnCount);
-        if (!row || !column
-            || !writtenNumber(p + colourMark + 1, columnMark - 4 - colourMark - 1, IntMin, IntMax))
-            return false;
-        const qint64 key = *row * 64 + *column;
+        const qint64 key = row * 64 + column;
         if (key <= lastKey)
             return false;
         lastKey = key;
         const TextSpan text{start, colourMark - start};
-        if (*column == NameColumn)
-            cells[size_t(*row)].name = text;
-        else if (*column == BalanceColumn)
-            cells[size_t(*row)].balance = text;
+        if (column == NameColumn)
+            cells[size_t(row)].name = text;
+        else if (column == BalanceColumn)
+            cells[size_t(row)].balance = text;
     }
 
     m_plain = std::move(plain);

@@ -17,10 +17,14 @@
 #include "posting/companyfile.h"
 #include "posting/contactbalances.h"
 #include "posting/filechangeset.h"
+#include "posting/partyfiles.h"
 #include "posting/postingchecks.h"
 #include "posting/sharedvalues.h"
 #include "posting/storedlines.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -148,6 +152,24 @@ CheckResult checkPartyFile(Side side, const QString& path)
     return {};
 }
 
+// The company files of the contact parties, as the posting reads and writes them (see
+// partyFile), into from and to: each must exist and carry no edit lock.
+CheckResult placeParties(const datafiles::SettingsStore& store, const PaymentRecord& p, QString& from, QString& to)
+{
+    const auto place = [&store](Side side, const QString& named, QString& chosen) {
+        if (auto placed = partyFile(store, side, named, Kind, chosen); !placed)
+            return placed;
+        return checkPartyFile(side, chosen);
+    };
+    if (p.FromMyCompany.Value == 0)
+        if (auto placed = place(Side::From, p.fromcompany.ToolTipText, from); !placed)
+            return placed;
+    if (p.ToMyCompany.Value == 0)
+        if (auto placed = place(Side::To, p.tocompany.ToolTipText, to); !placed)
+            return placed;
+    return {};
+}
+
 // The sentence for a contact whose row holds another contact now; the payment names the
 // company by its file name.
 QString notFound(const PaymentRecord& p, const ContactBalances::Party& party)
@@ -198,6 +220,16 @@ PaymentRecord storedPayment(PaymentRecord payment, const StoredHeader& header, c
     return payment;
 }
 
+// Whether the change set holds the file at that path, however it is spelled.
+bool changesFile(const FileChangeSet& files, const QString& path)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    return std::any_of(files.paths().begin(), files.paths().end(),
+                       [&](const QString& changed) { return same(changed, path); });
+}
+
 QByteArray paymentFileBytes(PaymentRecord payment)
 {
     return datafiles::writerFor(datafiles::paymentFileLines(payment), datafiles::LastLineEnd::Omitted)
@@ -237,13 +269,8 @@ void PaymentPosting::reloadSharedValues()
 
 CheckResult PaymentPosting::checkParties(const PaymentRecord& p) const
 {
-    if (p.FromMyCompany.Value == 0)
-        if (auto from = checkPartyFile(Side::From, p.fromcompany.ToolTipText); !from)
-            return from;
-    if (p.ToMyCompany.Value == 0)
-        if (auto to = checkPartyFile(Side::To, p.tocompany.ToolTipText); !to)
-            return to;
-    return {};
+    QString from, to;
+    return placeParties(m_store, p, from, to);
 }
 
 QString PaymentPosting::nextFileName() const
@@ -277,7 +304,8 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
     const PaymentRecord& p = save.payment;
     if (auto entry = checkEntry(p); !entry)
         return refused(entry);
-    if (auto parties = checkParties(p); !parties)
+    QString fromFile, toFile;
+    if (auto parties = placeParties(m_store, p, fromFile, toFile); !parties)
         return refused(parties);
     if (save.FileName.isEmpty())
         return refused(refuse(Refusal::NoPaymentFile,
@@ -304,11 +332,9 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
 
     std::vector<ContactBalances::Party> parties;
     if (!fromOwn)
-        parties.push_back({Side::From, p.fromcompany.ToolTipText, p.fromcompanyiselected.Caption,
-                           p.fromcontact.Caption, value});
+        parties.push_back({Side::From, fromFile, p.fromcompanyiselected.Caption, p.fromcontact.Caption, value});
     if (!toOwn)
-        parties.push_back({Side::To, p.tocompany.ToolTipText, p.tocompanyiselected.Caption,
-                           p.tocontact.Caption, -value});
+        parties.push_back({Side::To, toFile, p.tocompanyiselected.Caption, p.tocontact.Caption, -value});
     ContactBalances contacts;
     const auto paymentNotFound = [&p](const ContactBalances::Party& party) { return notFound(p, party); };
     if (auto problem = contactRefusal(contacts, contacts.apply(parties), Kind, paymentNotFound); !problem)
@@ -333,6 +359,14 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
     contacts.addFiles(files);
     files.add(p.lblChangeStatus.ToolTipText, headerBytes(header, paid));
     shared.addFiles(files);
+    // Named as a file the posting changes (a party's company file it went to in the shared data
+    // folder is not the one the window compared the name with), the payment file would take
+    // that file's place.
+    if (changesFile(files, save.FileName))
+        return refused(refuse(Refusal::PaymentFileChanged,
+                              QStringLiteral("The payment cannot be saved as \"%1\": the payment itself changes that "
+                                             "file. Please choose another name.")
+                                  .arg(platform::shownName(save.FileName))));
     files.add(save.FileName, paymentFileBytes(stored));
     if (auto writable = checkWritable(files, lock.folder()); !writable)
         return refused(writable);

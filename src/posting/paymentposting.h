@@ -10,8 +10,8 @@
 //   1. checkEntry: the network checks, the transaction chosen, paid in full, the parties,
 //      the payment value and that it does not pay more than the header on disk leaves open,
 //      and that the payment file can hold every text the payment keeps.
-//   2. reloadSharedValues (host and user mode), then checkParties: the company files exist
-//      and carry no edit lock.
+//   2. reloadSharedValues (host and user mode), then checkParties: the company files lie
+//      where the posting may change them (see partyfiles.h), exist and carry no edit lock.
 //   3. Its file dialog, proposing nextFileName(), and its overwrite question.
 //   4. post, which checks everything again and more (the contacts' rows and balances, that
 //      every file may be written) before its first change.

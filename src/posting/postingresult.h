@@ -42,7 +42,10 @@ enum class Refusal {
     UnstorableText,         // a text holds a character its file cannot store (also a transaction's header)
     NoPaymentFile,          // no payment file name was given
     PaymentFileExists,      // another posting wrote a payment file of that name meanwhile
+    PaymentFileChanged,     // the payment file named is one the payment itself changes
     // The parties' company files
+    FromOutsideShare,       // in network mode, a file outside the shared data folder (the
+    ToOutsideShare,         // message names it)
     FromFileMissing,
     ToFileMissing,
     FromLocked,             // an edit lock stands on the file: the message names its holder

@@ -16,11 +16,13 @@
 #include "posting/companyfile.h"
 #include "posting/contactbalances.h"
 #include "posting/filechangeset.h"
+#include "posting/partyfiles.h"
 #include "posting/postingchecks.h"
 #include "posting/sharedvalues.h"
 #include "posting/storedlines.h"
 
 #include <optional>
+#include <utility>
 
 namespace posting {
 
@@ -269,8 +271,12 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
     // Save posts what changed since the last posting; Save As posts the whole value again.
     const Decimal change = save.kind == SaveKind::SaveAs ? value : value - *posted;
 
-    const HeaderParty from = fromSide(h);
-    const HeaderParty to = toSide(h);
+    HeaderParty from = fromSide(h);
+    HeaderParty to = toSide(h);
+    for (const auto& [side, party] : {std::pair{Side::From, &from}, std::pair{Side::To, &to}})
+        if (!party->ownCompany)
+            if (auto placed = partyFile(m_store, side, party->companyFile, Kind, party->companyFile); !placed)
+                return refused(placed);
     if (auto files = checkCompanyFiles(from, to, save.kind); !files)
         return refused(files);
 

@@ -12,8 +12,9 @@
 //      (fileTaken: Save As never writes over a transaction) are the window's.
 //   2. post, with the header as the window holds it, the path, and the line items as the
 //      grid would save them to fileName(path) (GridFile::SaveFileBytes). post checks
-//      everything again and more (the company files, their locks, the contacts' rows and
-//      balances, that every file may be written) before its first change.
+//      everything again and more (where the company files lie (see partyfiles.h), their
+//      locks, the contacts' rows and balances, that every file may be written) before its
+//      first change.
 //   3. On a posted result the window takes result.header (oldvalue included) and
 //      result.FileName, calls GridFile::SaveFileWritten, shows "Transaction Saved" once for
 //      each of result.contactFiles (then the contact window shows the last one, read again

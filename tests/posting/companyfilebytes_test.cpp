@@ -133,6 +133,16 @@ std::vector<Case> cases()
         {"ColourWithLeadingZero",
          [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("#255#"), QStringLiteral("#0255#")); }); },
          {{7, QStringLiteral("8")}}, false},
+        {"ColourOfASystemColour",
+         [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("#255#"), QStringLiteral("#-2147483643#")); }); },
+         {{7, QStringLiteral("8")}}, true},
+        {"ColourWrittenAsMinusZero",
+         [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("#0#000#2#4\r\n"), QStringLiteral("#-0#000#2#4\r\n")); }); },
+         {{4, QStringLiteral("8")}}, false},
+        {"RowBeyondAnyWholeNumber",
+         // 2^64 + 4: read digit by digit into 64 bits it would wrap round to row 4.
+         [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("#2#4\r\n"), QStringLiteral("#2#18446744073709551620\r\n")); }); },
+         {{4, QStringLiteral("8")}}, false},
         {"RowCountOfZero",
          [] {
              return editedText(company(1), [](QString& t) { t.replace(QStringLiteral("\r\n\\\\1\r\n"), QStringLiteral("\r\n\\\\0\r\n")); });

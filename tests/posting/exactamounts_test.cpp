@@ -18,6 +18,7 @@
 #include "support/qtprinters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <vector>
 
@@ -72,6 +73,9 @@ protected:
         store.MyHostName = hostFile();
         store.MyHostSystem = program.filePath(QStringLiteral("share/"));
         ASSERT_TRUE(datafiles::WriteHostFile(store));
+        // This computer's data folder became the share's, as making the host copies it: the
+        // contact's company file the host's postings change is the copy there.
+        ASSERT_TRUE(QFile::copy(bank, program.filePath(QStringLiteral("share/QVNET/RAzar/Contacts/Bank.QVC"))));
     }
     QString ownValuesFile() const { return store.OptionHost.value() ? hostFile() : datafiles::settingsFilePath(); }
     // The file that keeps the own values gets `text` on line n, and this run reads it again as

@@ -66,7 +66,16 @@ protected:
             .arg(dataFolder(), kept, document);
     }
 
-    const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
+    // The contact's company file in the shared data folder, where a host's postings change it.
+    QString sharedCompany() const
+    {
+        const QString path = dataFolder() + QStringLiteral("/Contacts/Bank.QVC");
+        EXPECT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/Contacts")));
+        EXPECT_TRUE(writeCompanyFile(path, {{"Ana", "7"}}));
+        return path;
+    }
+
+    const QString bank = sharedCompany();
     int m_invoices = 41;
 };
 
@@ -117,7 +126,8 @@ TEST_F(KeptAside, EveryHolderOfTheLockTellsItsUserWhatItsTakingKeptAsideAndGoesO
              const platform::FileResult copied = datafiles::HostDataCopy::copy(
                  program.filePath(QStringLiteral("System/RAzar")), dataFolder(), {}, {}, &kept);
              EXPECT_TRUE(copied) << copied.error.toStdString();
-             EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/Contacts/Bank.QVC")));
+             // The transaction the first holder saved in this computer's own data folder.
+             EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/Transactions/42.QVT")));
              return kept;
          }},
     };

@@ -1,0 +1,323 @@
+// Which company file a posting changes for a party, by where its header names it. On the host,
+// a file named in this computer's own data folder (a transaction saved before the computer
+// became the host) is its copy in the shared data folder, and the header keeps its name; in
+// host and user mode a file anywhere else outside the shared data folder is refused, naming
+// it, before anything changes; on a single machine the file named is the one changed.
+
+#include "datafiles/hostfile.h"
+#include "datafiles/paymentheaderexchange.h"
+#include "datafiles/transactionheaderfile.h"
+#include "postingfixture.h"
+#include "posting/paymentposting.h"
+#include "posting/postingchecks.h"
+#include "posting/transactionposting.h"
+#include "support/qtprinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+using namespace postingtest;
+using namespace posting;
+using datafiles::TransactionHeader;
+
+namespace {
+
+enum class Mode { SingleMachine, Host, User };
+enum class Kind { Payment, TransactionSave };
+
+class PartyFiles : public PostingTest {
+public:
+    using PostingTest::contactsFolder;
+    using PostingTest::program;
+    using PostingTest::transactionsFolder;
+
+    QString share() const { return program.filePath(QStringLiteral("share/")); }
+    QString sharedContacts() const { return share() + QStringLiteral("QVNET/RAzar/Contacts/"); }
+    QString sharedTransactions() const { return share() + QStringLiteral("QVNET/RAzar/Transactions/"); }
+    QString elsewhere() const { return program.makeFolder(QStringLiteral("elsewhere")) + QLatin1Char('/'); }
+    // A company file of Ana outside every data folder.
+    QString companyElsewhere() const
+    {
+        const QString path = elsewhere() + QStringLiteral("Bank.QVC");
+        EXPECT_TRUE(writeCompanyFile(path, {{"Ana", "7"}}));
+        return path;
+    }
+
+    // This computer becomes the host of the share, or a user of it (another computer being
+    // its host), or stays alone; the share holds a copy of this computer's Bank.QVC, with
+    // another balance, as making the host copies it.
+    void become(Mode mode)
+    {
+        ASSERT_TRUE(writeCompanyFile(contactsFolder() + QStringLiteral("Bank.QVC"), {{"Ana", "7"}}));
+        fillFirma(store);
+        if (mode == Mode::SingleMachine) {
+            saveSettings();
+            return;
+        }
+        if (mode == Mode::Host) {
+            ASSERT_TRUE(makeHost(store, share()));
+        } else {
+            datafiles::SettingsStore host;
+            fillFirma(host);
+            ASSERT_TRUE(makeHost(host, share()));
+            store.OptionUser = true;
+            store.lblConnectedtohostname = share() + QStringLiteral("Firma.QVNET");
+            store.lblConnectedtohostsystem = share();
+            ASSERT_TRUE(datafiles::ReadHostFile(store));
+        }
+        saveSettings();
+        ASSERT_TRUE(writeCompanyFile(sharedContacts() + QStringLiteral("Bank.QVC"), {{"Ana", "20"}}));
+    }
+
+    // A transaction of 100, posted, saved in the folder, from Ana of the company file named to
+    // the own company; its path.
+    QString savedTransaction(const QString& folder, const QString& named)
+    {
+        TransactionHeader h = header(QStringLiteral("100"), QStringLiteral("100"));
+        contactAndOwnCompany(h, named, QStringLiteral("Ana"), true);
+        const QString path = folder + QStringLiteral("41.QVT");
+        EXPECT_TRUE(datafiles::SaveTransactionHeader(path + QLatin1Char('H'), h));
+        QFile items(path);
+        EXPECT_TRUE(items.open(QIODevice::WriteOnly));
+        items.write(lineItemBytes(path));
+        return path;
+    }
+
+    // What the window holds of that transaction, as it asks for the posting: the payment of
+    // 30 typed after Open Transaction (which takes its payment lock), or the transaction
+    // opened and changed to 130.
+    struct Entry {
+        datafiles::PaymentRecord payment;
+        TransactionHeader header;
+    };
+    Entry enter(Kind kind, const QString& transaction)
+    {
+        Entry entry;
+        if (kind == Kind::Payment) {
+            EXPECT_EQ(datafiles::LoadHeaderForPayment(transaction + QLatin1Char('H'), entry.payment, store),
+                      datafiles::PaymentHeaderLoad::Loaded);
+            entry.payment.setPaymentValueText(QStringLiteral("30"));
+        } else {
+            EXPECT_EQ(datafiles::LoadTransactionHeader(transaction + QLatin1Char('H'), entry.header),
+                      datafiles::LineFileReader::Status::Accepted);
+            entry.header.Value.Caption = QStringLiteral("130");
+        }
+        return entry;
+    }
+    // The posting of that entry; a payment goes to the payments folder beside the transaction's
+    // unless another file is chosen.
+    struct Posted {
+        Outcome outcome = Outcome::Refused;
+        Refusal refusal = Refusal::None;
+        Notice notice;
+        QStringList contactFiles;
+    };
+    Posted post(Kind kind, const QString& transaction, const Entry& entry, const QString& paymentFile = QString())
+    {
+        if (kind == Kind::Payment) {
+            const QString file = paymentFile.isEmpty()
+                ? QDir::cleanPath(QFileInfo(transaction).absolutePath() + QStringLiteral("/../Payments/8.QVP"))
+                : paymentFile;
+            const PaymentResult result = PaymentPosting(store).post({entry.payment, file, true});
+            return {result.outcome, result.refusal, result.notice, result.contactFiles};
+        }
+        const TransactionResult result =
+            TransactionPosting(store).post({SaveKind::Save, entry.header, transaction, lineItemBytes(transaction)});
+        return {result.outcome, result.refusal, result.notice, result.contactFiles};
+    }
+    Posted post(Kind kind, const QString& transaction) { return post(kind, transaction, enter(kind, transaction)); }
+
+    // The own balance where the mode keeps it.
+    QString ownBalance() const
+    {
+        return store.networkMode() == datafiles::NetworkMode::SingleMachine ? storedSetting(47)
+                                                                            : hostLines(share() + "Firma.QVNET").value(1);
+    }
+    Snapshot everything() const { return snapshot({program.path()}); }
+};
+
+// ------------------------------------------------------------------ the file changed
+
+struct Changed {
+    const char* name;
+    Mode mode;
+    Kind kind;
+    // Where the transaction lies, and where its header names the company file.
+    std::function<QString(PartyFiles&)> transactionFolder;
+    std::function<QString(PartyFiles&)> named;
+    // The file the posting changes: Ana's balance there moves by 30 (her payment, or her
+    // 30 more), and no other company file changes.
+    std::function<QString(PartyFiles&)> changed;
+};
+
+void PrintTo(const Changed& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangedFile : public PartyFiles, public ::testing::WithParamInterface<Changed> {};
+
+TEST_P(ChangedFile, IsTheSharedOneInNetworkModeAndTheHeaderKeepsItsName)
+{
+    const Changed& c = GetParam();
+    become(c.mode);
+    const QString named = c.named(*this);
+    const QString transaction = savedTransaction(c.transactionFolder(*this), named);
+    const QString changed = c.changed(*this);
+    const QString balanceBefore = balanceOf(changed, 1);
+    Snapshot others = everything();
+    others.erase(changed);
+    const QStringList headerBefore = storedLines(transaction + QLatin1Char('H'));
+    const qint64 ownBefore = ownBalance().toLongLong();
+
+    const Posted result = post(c.kind, transaction);
+    ASSERT_EQ(result.outcome, Outcome::Posted) << result.notice.text.toStdString();
+    ASSERT_EQ(result.contactFiles.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(result.contactFiles.first()), changed);
+    // Ana pays 30, or is owed 30 more: her balance and the own balance move alike.
+    const qint64 moved = c.kind == Kind::Payment ? 30 : -30;
+    EXPECT_EQ(balanceOf(changed, 1).toLongLong(), balanceBefore.toLongLong() + moved);
+    EXPECT_EQ(ownBalance().toLongLong(), ownBefore + (c.kind == Kind::Payment ? -30 : 30));
+    const Snapshot now = everything();
+    for (const auto& [path, bytes] : others) {
+        if (QFileInfo(path).suffix() == QLatin1String("QVC")) {
+            EXPECT_EQ(now.at(path), bytes) << path.toStdString() << " changed";
+        }
+    }
+    // The header names the company file as it did.
+    const QStringList headerAfter = storedLines(transaction + QLatin1Char('H'));
+    ASSERT_EQ(headerAfter.size(), headerBefore.size());
+    EXPECT_EQ(headerAfter.indexOf(named), headerBefore.indexOf(named));
+    EXPECT_NE(headerAfter.indexOf(named), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangedFile,
+    ::testing::Values(
+        Changed{"APaymentOnTheHostOfATransactionSavedBeforeIt", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.sharedTransactions(); },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Changed{"ATransactionSavedAgainOnTheHost", Mode::Host, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.sharedTransactions(); },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Changed{"AFileNamedInTheShareWithDotsInItsPath", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.sharedTransactions(); },
+                [](PartyFiles& t) { return t.sharedContacts() + "../Contacts/./Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Changed{"AFileAnywhereOnASingleMachine", Mode::SingleMachine, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.transactionsFolder(); },
+                [](PartyFiles& t) { return t.companyElsewhere(); },
+                [](PartyFiles& t) { return t.elsewhere() + "Bank.QVC"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ refused
+
+struct Refused {
+    const char* name;
+    Mode mode;
+    Kind kind;
+    // Where the header names the company file (made there when the case has one there).
+    std::function<QString(PartyFiles&)> named;
+    Refusal refusal;
+    // The message, "%1" the file named, "%2" the shared data folder; empty: not looked at.
+    const char* text;
+    // The payment file chosen, when not the payments folder's next one.
+    std::function<QString(PartyFiles&)> paymentFile = {};
+};
+
+void PrintTo(const Refused& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedFile : public PartyFiles, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
+{
+    const Refused& c = GetParam();
+    become(c.mode);
+    const QString named = c.named(*this);
+    const QString transaction = savedTransaction(sharedTransactions(), named);
+    const Entry entry = enter(c.kind, transaction);
+    const Snapshot before = everything();
+    const QString ownBefore = ownBalance();
+
+    const Posted result = post(c.kind, transaction, entry, c.paymentFile ? c.paymentFile(*this) : QString());
+    EXPECT_EQ(result.outcome, Outcome::Refused);
+    EXPECT_EQ(result.refusal, c.refusal) << result.notice.text.toStdString();
+    if (*c.text) {
+        EXPECT_EQ(result.notice.text, QString::fromUtf8(c.text).arg(named, share() + "QVNET/RAzar"));
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(ownBalance(), ownBefore);
+    // A payment is refused so as early as the window asks, before its file dialog.
+    if (c.kind == Kind::Payment && !c.paymentFile) {
+        EXPECT_EQ(PaymentPosting(store).checkParties(entry.payment).refusal, c.refusal);
+    }
+}
+
+constexpr const char* OutsideFrom =
+    "The company file \"%1\" that this transfer is coming from lies outside the shared data folder \"%2\", where "
+    "the shared balance is kept, so this %3 was not saved and nothing was changed.";
+
+QString outside(const char* kind)
+{
+    return QString::fromUtf8(OutsideFrom).replace(QStringLiteral("%3"), QString::fromLatin1(kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedFile,
+    ::testing::Values(
+        Refused{"OnTheHostAFileOutsideBothDataFolders", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.companyElsewhere(); }, Refusal::FromOutsideShare, ""},
+        Refused{"OnTheHostAPathLeavingTheShareByItsDots", Mode::Host, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    t.companyElsewhere();
+                    return t.sharedContacts() + "../../../../elsewhere/Bank.QVC";
+                },
+                Refusal::FromOutsideShare, ""},
+        Refused{"OnAUsersComputerItsOwnDataFolder", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::FromOutsideShare, ""},
+        Refused{"OnAUsersComputerAnotherComputersDataFolder", Mode::User, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.program.filePath("gone/hostmachine/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare, ""},
+        Refused{"OnTheHostAFileOfItsDataFolderWithoutASharedCopy", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    const QString own = t.contactsFolder() + "Kos.QVC";
+                    EXPECT_TRUE(writeCompanyFile(own, {{"Ana", "7"}}));
+                    return own;
+                },
+                Refusal::FromFileMissing, ""},
+        Refused{"APaymentFileNamedAsTheSharedCopyItChanges", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The sentence names the file as the header names it and the shared data folder, for either
+// posting and either side.
+TEST_F(PartyFiles, TheRefusalNamesTheFileTheSideAndThePosting)
+{
+    become(Mode::User);
+    const QString own = contactsFolder() + QStringLiteral("Bank.QVC");
+    const QString transaction = savedTransaction(sharedTransactions(), own);
+    const QString folder = share() + QStringLiteral("QVNET/RAzar");
+
+    Posted result = post(Kind::Payment, transaction);
+    EXPECT_EQ(result.notice.text, outside("payment").arg(own, folder));
+    EXPECT_EQ(result.notice.title, HeaderMenuTitle);
+    EXPECT_EQ(result.notice.style, platform::MsgStyle::Critical);
+    result = post(Kind::TransactionSave, transaction);
+    EXPECT_EQ(result.notice.text, outside("transaction").arg(own, folder));
+
+    TransactionHeader h = header(QStringLiteral("50"));
+    contactAndOwnCompany(h, own, QStringLiteral("Ana"), false);
+    const QString path = sharedTransactions() + QStringLiteral("42.QVT");
+    const TransactionResult toAna = TransactionPosting(store).post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+    EXPECT_EQ(toAna.refusal, Refusal::ToOutsideShare);
+    EXPECT_EQ(toAna.notice.text, outside("transaction").arg(own, folder).replace("coming from", "going to"));
+}
+
+} // namespace
