@@ -48,30 +48,44 @@ struct Damage {
     bool replaced = false;       // a line the next writing replaces
     bool numberKept = false;     // a balance or counter the next writing keeps as found
     bool switchKept = false;     // a switch line the next writing keeps as found
-    bool numberMissing = false;  // a balance or counter line the file is cut short before, kept empty
-    bool switchMissing = false;  // a switch line the file is cut short before, kept empty
+    bool numberMissing = false;  // a balance or counter line missing or cut short, kept empty
+    bool switchMissing = false;  // a switch line missing or cut short, kept empty
+    bool keptLineCut = false;    // one of these is cut short
 };
 
-Damage damageOf(int lineCount, const QList<NumberLine>& numberLines, const QStringList& lines)
+Damage damageOf(int lineCount, const QList<NumberLine>& numberLines, const QStringList& lines, bool lastLineCut)
 {
     Damage damage;
     for (const NumberLine& number : numberLines) {
         const auto line = LineFileReader::line(lines, number.line);
-        if (!line || isSoundLine(number.rule, *line))
+        if (!line)
             continue;
-        (number.rule == LineRule::Switch ? damage.switchKept : damage.numberKept) = true;
-        damage.told << (line->isEmpty()
-                            ? QStringLiteral("line %1 (%2) is empty").arg(number.line).arg(number.field)
-                            : QStringLiteral("line %1 (%2) holds \"%3\", which is %4")
-                                  .arg(number.line)
-                                  .arg(number.field, platform::shownName(*line), whatItIsNot(number.rule, *line)));
+        const bool isSwitch = number.rule == LineRule::Switch;
+        if (number.kept && lastLineCut && number.line == lines.size()) {
+            // Its text is only the part written before the cut: "41" may read "4".
+            (isSwitch ? damage.switchMissing : damage.numberMissing) = true;
+            damage.keptLineCut = true;
+            damage.told << QStringLiteral("line %1 (%2) is cut short (\"%3\")").arg(number.line).arg(number.field, platform::shownName(*line));
+            continue;
+        }
+        if (isSoundLine(number.rule, *line))
+            continue;
+        if (!number.kept)
+            damage.replaced = true;
+        else
+            (isSwitch ? damage.switchKept : damage.numberKept) = true;
+        damage.told << damagedLineText(number, *line);
     }
-    if (lines.size() < lineCount) {
-        damage.replaced = true;
+    if (lines.size() < lineCount || lastLineCut) {
+        if (lines.size() < lineCount)
+            damage.replaced = true;
         for (const NumberLine& number : numberLines)
-            if (number.keptWhenMissing && number.line > lines.size())
+            if (number.kept && number.line > lines.size())
                 (number.rule == LineRule::Switch ? damage.switchMissing : damage.numberMissing) = true;
-        damage.told << QStringLiteral("it ends after line %1 of its %2 lines").arg(lines.size()).arg(lineCount);
+        damage.told << QStringLiteral("it ends %1 line %2 of its %3 lines")
+                           .arg(lastLineCut ? QStringLiteral("inside") : QStringLiteral("after"))
+                           .arg(lines.size())
+                           .arg(lineCount);
     }
     return damage;
 }
@@ -91,11 +105,30 @@ bool isSoundLine(LineRule rule, const QString& text)
     return platform::vb::IsNumeric(text);
 }
 
+QString damagedLineText(const NumberLine& number, const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("line %1 (%2) is empty").arg(number.line).arg(number.field);
+    return QStringLiteral("line %1 (%2) holds \"%3\", which is %4")
+        .arg(number.line)
+        .arg(number.field, platform::shownName(text), whatItIsNot(number.rule, text));
+}
+
+QStringList linesToTake(const QStringList& lines, bool lastLineCut, const QList<NumberLine>& numberLines)
+{
+    if (!lastLineCut)
+        return lines;
+    for (const NumberLine& number : numberLines)
+        if (number.kept && number.line == lines.size())
+            return lines.mid(0, lines.size() - 1);
+    return lines;
+}
+
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
-                        const QList<NumberLine>& numberLines, const QStringList& lines,
+                        const QList<NumberLine>& numberLines, const QStringList& lines, bool lastLineCut,
                         const QByteArray& bytesAsFound, const platform::ConfinedFolder* share)
 {
-    const Damage damage = damageOf(lineCount, numberLines, lines);
+    const Damage damage = damageOf(lineCount, numberLines, lines, lastLineCut);
     if (damage.told.isEmpty())
         return false;
     const QByteArray key = QFile::encodeName(path) + '\0' + bytesAsFound;
@@ -114,12 +147,14 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
     if (damage.switchKept)
         text += QStringLiteral("A switch that is neither \"0\" nor \"1\" is kept as it is in the file until it is set again "
                                "in the settings window. ");
+    const QString missing = damage.keptLineCut ? QStringLiteral("missing or cut short") : QStringLiteral("missing");
     if (damage.switchMissing)
-        text += QStringLiteral("A switch whose line is missing is not taken as off: its line is written empty until "
-                               "the switch is set again in the settings window. ");
+        text += QStringLiteral("A switch whose line is %1 is not taken as off: its line is written empty until "
+                               "the switch is set again in the settings window. ").arg(missing);
     if (damage.numberMissing)
-        text += QStringLiteral("A balance or counter whose line is missing is not taken as 0: its line is written empty "
-                               "until it is set again in the settings window. ");
+        text += QStringLiteral("A balance or counter whose line is %1 is not taken as 0: its line is written empty "
+                               "until it is set again in the settings window; a posting that would count on from it "
+                               "is refused. ").arg(missing);
     platform::prompts().MsgBox(text + damagedCopySentence(copy, error), platform::MsgStyle::Critical);
     return true;
 }

@@ -20,28 +20,38 @@ namespace datafiles {
 // or "1").
 enum class LineRule { Number, Count, Switch };
 
-// A line (1-based) that must read by its rule, and the field it belongs to. Such a line found
-// damaged is kept as found when the file is next written, until its value is set anew in the
-// settings window. One missing from a file cut short is written empty until then where
-// keptWhenMissing says so; otherwise it is replaced with the program's value.
+// A line (1-based) that must read by its rule, and the field it belongs to. A kept line
+// (a balance, counter or switch) found damaged is kept as found when the file is next written,
+// until its value is set anew in the settings window; one missing from a file cut short, or cut
+// short itself, is written empty until then. Any other line found damaged is replaced with the
+// program's value.
 struct NumberLine {
     int line;
     QString field;
     LineRule rule = LineRule::Number;
-    bool keptWhenMissing = false;
+    bool kept = false;
 };
 
 // Whether a line's text is sound by the rule.
 bool isSoundLine(LineRule rule, const QString& text);
 
-// Checks the lines read from the file at path: all lineCount lines must be there, and each
-// number line the file has must read by its rule. When one does not, the file's bytes as found
-// are kept beside it and the user is told, naming the file (kind: "settings file")
-// and its damaged lines; once per run for the same file and the same bytes. True when the
-// user was told now. A file of a shared folder was read through a handle on it (`share`),
-// and its copy is kept through that handle too (see keepDamagedCopy).
+// How the messages tell a line that does not read by its rule: "line 3 (InvoiceNumber) holds
+// "12a", which is not a whole number from 0 of at most 15 digits", or "... is empty".
+QString damagedLineText(const NumberLine& number, const QString& text);
+
+// The lines of a reading that may be taken into fields: all of them, but for a last line that
+// is cut short (lastLineCut) and is one of the kept lines, which is taken as missing.
+QStringList linesToTake(const QStringList& lines, bool lastLineCut, const QList<NumberLine>& numberLines);
+
+// Checks the lines read from the file at path: all lineCount lines must be there, the last
+// one ended by a line end (lastLineCut tells that it is not), and each number line the file
+// has must read by its rule. When one does not, the file's bytes as found are kept beside it
+// and the user is told, naming the file (kind: "settings file") and its damaged lines; once
+// per run for the same file and the same bytes. True when the user was told now. A file of a
+// shared folder was read through a handle on it (`share`), and its copy is kept through that
+// handle too (see keepDamagedCopy).
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
-                        const QList<NumberLine>& numberLines, const QStringList& lines,
+                        const QList<NumberLine>& numberLines, const QStringList& lines, bool lastLineCut,
                         const QByteArray& bytesAsFound, const platform::ConfinedFolder* share = nullptr);
 
 // Keeps a copy of the bytes of the file found at path beside it: "<path>.damaged", or

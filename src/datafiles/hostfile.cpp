@@ -92,6 +92,57 @@ void applyPasswordSwitch(SettingsStore& store, const QString& line)
     }
 }
 
+// The shared balance and counters, and the switches, as the host file must hold them: by the
+// same rules as the settings file (a counter is a whole number from 0 of at most 15 digits).
+// Each is kept as found while damaged, empty while missing or cut short.
+const QList<NumberLine>& keptHostLines()
+{
+    static const QList<NumberLine> lines{
+        {BalanceLine, QStringLiteral("Balance"), LineRule::Number, true},
+        {InvoiceNumberLine, QStringLiteral("InvoiceNumber"), LineRule::Count, true},
+        {PaymentNumberLine, QStringLiteral("PaymentNumber"), LineRule::Count, true},
+        {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
+        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true},
+    };
+    return lines;
+}
+
+// A shared balance or counter: its line of the host file as checked, its field and damaged
+// mark in the store.
+struct SharedLine {
+    const NumberLine& checked;
+    TextField SettingsStore::*field;
+    SettingsStore::DamagedLine SettingsStore::*damaged;
+    QString SettingsStore::MoneyValues::*value;
+};
+
+const SharedLine SharedLines[] = {
+    {keptHostLines()[0], &SettingsStore::Balance, &SettingsStore::hostBalanceLineDamaged,
+     &SettingsStore::MoneyValues::Balance},
+    {keptHostLines()[1], &SettingsStore::InvoiceNumber, &SettingsStore::hostInvoiceNumberLineDamaged,
+     &SettingsStore::MoneyValues::InvoiceNumber},
+    {keptHostLines()[2], &SettingsStore::PaymentNumber, &SettingsStore::hostPaymentNumberLineDamaged,
+     &SettingsStore::MoneyValues::PaymentNumber},
+};
+
+// A shared balance or counter line as read: a sound one is the field's value; a damaged one
+// leaves the field as it is (its text is never run through the field's rule, which would
+// make it 0) and is marked, to be shown and told as damaged until the user sets the value.
+LineField sharedLine(SettingsStore& s, const SharedLine& shared)
+{
+    TextField& field = s.*shared.field;
+    SettingsStore::DamagedLine& damaged = s.*shared.damaged;
+    return {[&field] { return field.value(); },
+            [&field, &damaged, rule = shared.checked.rule](const QString& line) {
+                if (!isSoundLine(rule, line)) {
+                    damaged = line;
+                    return;
+                }
+                damaged = std::nullopt;
+                field = line;
+            }};
+}
+
 // A line written from one value and, when read, passed over.
 LineField writtenOnly(std::function<QString()> get)
 {
@@ -126,10 +177,12 @@ LineField passwordSwitchLine(SettingsStore& store)
 LineTable hostLines(SettingsStore& s)
 {
     LineTable table{writtenOnly([] { return HostMarker; })};
-    for (TextField* field : {&s.Balance, &s.InvoiceNumber, &s.CompanyName, &s.CompanyAddress,
-                             &s.CompanyCity, &s.CompanyZip, &s.CompanyEMail, &s.CompanyFax,
-                             &s.CompanyPhone, &s.CURRENTPASSWORD, &s.PaymentNumber})
+    table.push_back(sharedLine(s, SharedLines[0]));
+    table.push_back(sharedLine(s, SharedLines[1]));
+    for (TextField* field : {&s.CompanyName, &s.CompanyAddress, &s.CompanyCity, &s.CompanyZip, &s.CompanyEMail,
+                             &s.CompanyFax, &s.CompanyPhone, &s.CURRENTPASSWORD})
         table.push_back(textLine(*field));
+    table.push_back(sharedLine(s, SharedLines[2]));
     table.push_back(writtenOnly([&s] { return s.Reserved.value(); }));
     table.push_back(switchLine(s.CheckReadWrite, s.hostReadWriteLineDamaged));
     table.push_back(passwordSwitchLine(s));
@@ -167,29 +220,31 @@ bool linkStandsAt(const platform::ConfinedFolder& folder, const QString& path)
     return folder.status(folder.relativeName(path), info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// The shared balance and counters are checked before they are assigned: one that is no
-// number becomes "0" in the store, and the host file is not written over it until the user
-// sets the value (damagedSharedValues). The switches are checked too: one that is neither 0
-// nor 1 keeps the store's value, which is not what the host set.
+// The shared balance, counters and switches are checked before they are assigned, and the
+// user is told of those that are damaged, missing or cut short, as for the settings file.
 void reportDamage(const QString& path, const LineFileReader::Reading& reading, const platform::ConfinedFolder& share)
 {
-    reportDamagedLines(QStringLiteral("host file"), path, HostFileLines,
-                       {{BalanceLine, QStringLiteral("Balance")},
-                        {InvoiceNumberLine, QStringLiteral("InvoiceNumber")},
-                        {PaymentNumberLine, QStringLiteral("PaymentNumber")},
-                        {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
-                        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true}},
-                       reading.lines, scrambled(reading.plain), &share);
+    reportDamagedLines(QStringLiteral("host file"), path, HostFileLines, keptHostLines(), reading.lines,
+                       reading.lastLineCut(), scrambled(reading.plain), &share);
 }
 
-// A switch line the host file read did not hold (it was cut short before it) is damaged as
-// one holding neither "0" nor "1": the switch keeps its value, which is not the host's.
-void markMissingSwitches(SettingsStore& s, const QStringList& lines)
+// A shared line the host file read did not hold whole (it was cut short before it, or inside
+// it) is damaged: a balance or counter as an empty one, the field keeping its value, a switch
+// as one holding neither "0" nor "1", the switch keeping its value. Neither is the host's.
+void markMissingSwitches(SettingsStore& s, const QStringList& taken)
 {
-    if (lines.size() < ReadWriteLine)
+    if (taken.size() < ReadWriteLine)
         s.hostReadWriteLineDamaged = true;
-    if (lines.size() < UseMyPasswordLine)
+    if (taken.size() < UseMyPasswordLine)
         s.hostUseMyPasswordLineDamaged = true;
+}
+
+void markMissingLines(SettingsStore& s, const QStringList& taken)
+{
+    for (const SharedLine& shared : SharedLines)
+        if (taken.size() < shared.checked.line)
+            s.*shared.damaged = QString();
+    markMissingSwitches(s, taken);
 }
 
 // A switch line found damaged when the host file was read, the switch not set since, is
@@ -206,6 +261,18 @@ void keepDamagedSwitches(SettingsStore& s, const QStringList& stored, LineTable&
             table[size_t(n - 1)].get = [text = LineFileReader::line(stored, n).value_or(QString())] { return text; };
 }
 
+// The host file as it stands: its lines that may be taken (a kept line cut short is left out),
+// none when it does not read as one.
+QStringList storedHostLines(const QString& path)
+{
+    if (!FileExists(path))
+        return {};
+    const LineFileReader::Reading reading = readHostLines(path, isHostFile);
+    if (reading.status != LineFileReader::Status::Accepted)
+        return {};
+    return linesToTake(reading.lines, reading.lastLineCut(), keptHostLines());
+}
+
 void fallBackWithoutMessage(SettingsStore& store)
 {
     store.OptionSingleMachine = true;
@@ -220,67 +287,48 @@ QString HostDataFolder(const QString& hostFilePath)
     return GetFolderOfPath(hostFilePath) + QStringLiteral("QVNET");
 }
 
-// The lines of the host file as it stands (none when it does not read as one).
-QStringList storedHostLines(const QString& path)
+// The host file holds the shared balance and counters, which users' postings move. Under the
+// posting lock of the share, each value this machine did not set since it read the file is
+// written as the file holds it now, so that writing the host's settings never puts an older
+// value back, nor one of this machine's in place of one the file does not hold: a line that
+// is empty, missing or cut short is written empty, as the settings file keeps such a line,
+// until the value is set here. A line holding a text that does not read by its rule refuses
+// the writing: what it is told as is returned, one entry a line. The store takes the values
+// found, and the damaged marks of the host file in use are brought up to date with them.
+QStringList takeSharedValues(SettingsStore& s, const QStringList& stored, LineTable& table)
 {
-    if (!FileExists(path))
-        return {};
-    const LineFileReader::Reading reading = readHostLines(path, isCompleteEnoughHostFile);
-    return reading.status == LineFileReader::Status::Accepted ? reading.lines : QStringList();
-}
-
-// The host file holds the shared balance and counters, which users' postings move: under
-// the posting lock of the share, each value this machine did not change since it read them
-// is taken from the file as it is now, so that writing the host's settings never puts an
-// older value back.
-void takeFresherMoney(SettingsStore& s, const QStringList& stored)
-{
-    const auto line = [&](int n) { return LineFileReader::line(stored, n); };
-    const auto balance = line(BalanceLine), invoices = line(InvoiceNumberLine), payments = line(PaymentNumberLine);
-    if (!balance || !invoices || !payments)
-        return;
-    const SettingsStore::MoneyValues onDisk{*balance, *invoices, *payments};
-    s.takeMoney(s.freshestMoney(onDisk), onDisk);
-}
-
-// The shared balance or counter lines of the host file as it stands that hold no number, where
-// this machine has not set the value since: the store holds "0" for them, and writing it
-// would start the host's balance or counter again from 0 for every computer. A line the file
-// is cut short before has nothing to lose and is written. Each told as the reading tells it.
-QStringList damagedSharedValues(const SettingsStore& s, const QStringList& stored)
-{
-    const auto line = [&](int n) { return LineFileReader::line(stored, n); };
-    const auto balance = line(BalanceLine), invoices = line(InvoiceNumberLine), payments = line(PaymentNumberLine);
-    if (!balance || !invoices || !payments)
-        return {};
+    if (stored.isEmpty())
+        return {}; // no host file there now: the store's values make it
+    const bool inUse = s.modeHostFile() == s.MyHostName.value();
     using Values = SettingsStore::MoneyValues;
-    const Values onDisk{*balance, *invoices, *payments};
-    const Values fresh = s.freshestMoney(onDisk);
-    const struct {
-        int line;
-        const char* field;
-        QString Values::*value;
-    } shared[] = {{BalanceLine, "Balance", &Values::Balance},
-                  {InvoiceNumberLine, "InvoiceNumber", &Values::InvoiceNumber},
-                  {PaymentNumberLine, "PaymentNumber", &Values::PaymentNumber}};
+    const Values mine = s.money();
+    const Values& synced = s.syncedMoney();
+    Values taken = mine;
+    Values onDisk;
     QStringList damaged;
-    for (const auto& value : shared) {
-        const QString& text = onDisk.*value.value;
-        if (fresh.*value.value != text || platform::vb::IsNumeric(text))
-            continue;
-        damaged << (text.isEmpty() ? QStringLiteral("line %1 (%2) is empty").arg(value.line).arg(QLatin1String(value.field))
-                                   : QStringLiteral("line %1 (%2) holds \"%3\", which is not a number")
-                                         .arg(value.line)
-                                         .arg(QLatin1String(value.field), platform::shownName(text)));
+    for (const SharedLine& shared : SharedLines) {
+        const QString text = LineFileReader::line(stored, shared.checked.line).value_or(QString());
+        onDisk.*shared.value = text;
+        if (mine.*shared.value != synced.*shared.value)
+            continue; // set here: written as it is
+        const bool sound = isSoundLine(shared.checked.rule, text);
+        if (!sound && !text.isEmpty())
+            damaged << damagedLineText(shared.checked, text);
+        if (inUse)
+            s.*shared.damaged = sound ? std::nullopt : std::optional<QString>(text);
+        taken.*shared.value = text;
+        table[size_t(shared.checked.line - 1)].get = [text] { return text; };
     }
+    if (inUse)
+        s.takeMoney(taken, onDisk);
     return damaged;
 }
 
 QString notWrittenOverDamage(const QString& path, const QStringList& damaged)
 {
-    return QStringLiteral("The host file \"%1\" was not written: %2. Writing it would have put 0 in place of the "
-                          "damaged value. Nothing was changed. Enter the value on the Balance page of the settings "
-                          "window, then try again.")
+    return QStringLiteral("The host file \"%1\" was not written: %2. Writing it would have put a value nobody set in "
+                          "place of the damaged one. Nothing was changed. Enter the value on the Balance page of the "
+                          "settings window, then try again.")
         .arg(platform::shownName(path), damaged.join(QStringLiteral("; ")));
 }
 
@@ -340,13 +388,12 @@ bool WriteHostFile(SettingsStore& s)
         return false;
     }
     const QStringList stored = storedHostLines(path);
-    const QStringList damaged = damagedSharedValues(s, stored);
-    takeFresherMoney(s, stored);
+    LineTable table = hostLines(s);
+    const QStringList damaged = takeSharedValues(s, stored, table);
     if (!damaged.isEmpty()) {
         critical(notWrittenOverDamage(path, damaged));
         return false;
     }
-    LineTable table = hostLines(s);
     keepDamagedSwitches(s, stored, table);
     const LineFileWriter writer = writerFor(table, LastLineEnd::Written);
     bool lost = false;
@@ -401,8 +448,9 @@ bool ReadHostFile(SettingsStore& s)
         return false;
     }
     reportDamage(file, reading, share);
-    assignLines(hostLines(s), reading.lines);
-    markMissingSwitches(s, reading.lines);
+    const QStringList taken = linesToTake(reading.lines, reading.lastLineCut(), keptHostLines());
+    assignLines(hostLines(s), taken);
+    markMissingLines(s, taken);
     s.markMoneySynced();
     return true;
 }

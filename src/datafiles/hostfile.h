@@ -18,20 +18,26 @@ QString HostDataFolder(const QString& hostFilePath);
 // Writes the host file at MyHostName from the store (refreshing this machine's user and
 // computer names first), under the posting lock of the host's data folder: while another
 // computer's posting keeps that lock past the wait a posting allows, the user is told, naming
-// it, and nothing is written. Nor is it written while it holds a shared balance or counter
-// that is no number and that this machine has not set since: the user is told, naming the
-// file and the damaged lines. A refused permission shows the hosting message and falls back
-// to single-machine mode; any other failure is shown naming the file. Nothing is written, and
-// nothing shown, while MyHostName is empty. True when the file was written.
+// it, and nothing is written. A shared balance or counter this machine has not set since it
+// read the file is written as the file holds it now: empty where its line is empty, missing
+// or cut short. Nothing is written while such a line holds a text that does not read by its
+// rule (a balance as a number, a counter as a whole number from 0 of at most 15 digits): the
+// user is told, naming the file and the damaged lines. A refused permission shows the
+// hosting message and falls back to single-machine mode; any other failure is shown naming
+// the file. Nothing is written, and nothing shown, while MyHostName is empty. True when the
+// file was written.
 bool WriteHostFile(SettingsStore& store);
 
 // Outside single-machine mode: checks that the mode's host file and its data folder can be
 // reached (otherwise message H or U and single-machine mode), then reads the shared values
 // into the store. A file that is not a host file as stored gives single-machine mode with
-// both switches disabled, silently. A host file cut short, or whose balance or counters are
-// no numbers, is read as far as it goes, kept beside itself ("<name>.damaged") and reported
-// once naming its damaged lines. The file itself is never changed. True when the shared
-// values were read.
+// both switches disabled, silently. A host file cut short, or whose balance, counters or
+// switches do not read by the settings file's rules, is read as far as it goes, kept beside
+// itself ("<name>.damaged") and reported once naming its damaged lines. Such a line is not
+// taken: the field keeps its value and the line is marked damaged in the store (the host
+// lines' DamagedLine marks, hostReadWriteLineDamaged, hostUseMyPasswordLineDamaged), as is one
+// the file does not reach or ends inside. The file itself is never changed. True when the
+// shared values were read.
 bool ReadHostFile(SettingsStore& store);
 
 // Takes the host's two switches (lines 14 and 15) from the host file at MyHostName into the

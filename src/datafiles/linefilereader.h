@@ -32,6 +32,10 @@ public:
         bool foundPlain = false;
         QString error; // a sentence naming the file, when it was unreadable
         QByteArray plain; // the accepted state's bytes, for a last value that spans lines
+
+        // Whether the last line has no line end: every file this program writes ends with
+        // one, so such a line was cut short, and its text is not what was written.
+        bool lastLineCut() const { return endsInsideLine(plain); }
     };
 
     // Tells whether the lines of one state are the file's real content.
@@ -45,6 +49,9 @@ public:
     // The lines of plain bytes as a text-file reader sees them: split at LF, a CR before
     // it dropped, nothing after a final line end; each line decoded from Windows-1250.
     static QStringList linesOf(const QByteArray& plain);
+
+    // Whether plain bytes end inside a line (no line end after the last one).
+    static bool endsInsideLine(const QByteArray& plain) { return !plain.isEmpty() && !plain.endsWith('\n'); }
 
     // Line n (1-based) when the file has it.
     static std::optional<QString> line(const QStringList& lines, int n);

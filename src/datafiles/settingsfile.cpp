@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/safefile.h"
 #include "platform/shownname.h"
+#include "platform/vb.h"
 
 #include <memory>
 #include <optional>
@@ -136,12 +137,16 @@ void welcomeFirstRun(SettingsStore& store)
         platform::MsgStyle::Information);
 }
 
-// A file that reads in neither scramble state would be lost at the next save, which writes
-// the initial settings over it: it is kept beside itself first.
+// A file that cannot be read, or is no line file in either scramble state, would be lost at
+// the next save, which writes the initial settings over it: it is kept beside it first. The
+// balance and counters it held are not known, so they are not taken as the initial 0: they
+// are kept empty, and refuse the postings, until the user sets them in the settings window.
 void reportUnreadable(const QString& path, LineFileReader::Status status)
 {
-    QString text = QStringLiteral("The settings file \"%1\" could not be read. Quorvane starts "
-                                  "with its initial settings.").arg(platform::shownName(path));
+    QString text = QStringLiteral("The settings file \"%1\" could not be read. Quorvane starts with its initial "
+                                  "settings, but for the balance, the invoice number and the payment number the file "
+                                  "held, which are not known: a posting that would count on from them is refused until "
+                                  "they are set in the settings window.").arg(platform::shownName(path));
     QByteArray found;
     if (status == LineFileReader::Status::Rejected && platform::readWholeFile(path, found)) {
         QString error;
@@ -151,13 +156,61 @@ void reportUnreadable(const QString& path, LineFileReader::Status status)
     platform::prompts().MsgBox(text, platform::MsgStyle::Critical);
 }
 
+void markMoneyNotKnown(SettingsStore& s)
+{
+    for (SettingsStore::DamagedLine* line : {&s.BalanceLineDamaged, &s.InvoiceNumberLineDamaged, &s.PaymentNumberLineDamaged})
+        *line = QString();
+}
+
+// The lines that are checked when the file is read: the key line, which is replaced with the
+// store's value where it is damaged, and the kept lines.
+QList<NumberLine> checkedLines()
+{
+    return QList<NumberLine>{{KeyLine, QStringLiteral("frmItemsHeight")}} + keptLines();
+}
+
 // The lines read are checked before they are assigned, and the user is told of those that
 // are damaged or missing: a balance, counter or switch among them is kept as found, the rest
 // is replaced by the store's own values when the file is next written.
 void reportDamage(const QString& path, const LineFileReader::Reading& reading)
 {
-    reportDamagedLines(QStringLiteral("settings file"), path, SettingsFileLines, keptLines(), reading.lines,
-                       reading.foundPlain ? reading.plain : scrambled(reading.plain));
+    reportDamagedLines(QStringLiteral("settings file"), path, SettingsFileLines, checkedLines(), reading.lines,
+                       reading.lastLineCut(), reading.foundPlain ? reading.plain : scrambled(reading.plain));
+}
+
+// A file whose key line reads as no number in either scramble state is still read as far as
+// it goes when it is made of lines in one of them, as every file this program writes is: its
+// own lines end in CR LF, scrambled or not; the state with more of them is taken. Nothing is
+// written back. No reading when neither state holds a line end.
+std::optional<LineFileReader::Reading> readByLineEnds(const QString& path)
+{
+    QByteArray stored;
+    if (!platform::readWholeFile(path, stored))
+        return std::nullopt;
+    const QByteArray unscrambled = scrambled(stored);
+    const qsizetype endsScrambled = unscrambled.count("\r\n");
+    const qsizetype endsPlain = stored.count("\r\n");
+    if (endsScrambled == endsPlain)
+        return std::nullopt;
+    LineFileReader::Reading reading;
+    reading.status = LineFileReader::Status::Accepted;
+    reading.foundPlain = endsPlain > endsScrambled;
+    reading.plain = reading.foundPlain ? stored : unscrambled;
+    reading.lines = LineFileReader::linesOf(reading.plain);
+    return reading;
+}
+
+// Assigns what was read, each field's rule running as its line is assigned: a key line that
+// is no number is not taken (the store's value is written in its place), and a kept line cut
+// short is taken as missing. The kept lines the file does not reach are kept empty.
+void takeLines(SettingsStore& store, const LineFileReader::Reading& reading)
+{
+    QStringList lines = linesToTake(reading.lines, reading.lastLineCut(), keptLines());
+    if (lines.size() >= KeyLine && !platform::vb::IsNumeric(lines.at(KeyLine - 1)))
+        lines[KeyLine - 1] = store.frmItemsHeight.value();
+    assignLines(settingsLines(store), lines);
+    markMissingLines(store, lines);
+    store.markMoneySynced();
 }
 
 } // namespace
@@ -211,7 +264,9 @@ void takeFresherMoney(SettingsStore& store)
         LineFileReader::read(settingsFilePath(), LineFileReader::numberOnLine(KeyLine));
     if (reading.status != LineFileReader::Status::Accepted)
         return;
-    const auto line = [&](int n) { return LineFileReader::line(reading.lines, n).value_or(QString()); };
+    // A line the file is cut short before, or inside, holds no value: it is kept empty.
+    const QStringList whole = linesToTake(reading.lines, reading.lastLineCut(), keptLines());
+    const auto line = [&](int n) { return LineFileReader::line(whole, n).value_or(QString()); };
     const SettingsStore::MoneyValues onDisk{line(BalanceLine), line(InvoiceNumberLine), line(PaymentNumberLine)};
     const SettingsStore::MoneyValues fresh = store.freshestMoney(onDisk);
     const SettingsStore::MoneyValues mine = store.money();
@@ -331,13 +386,18 @@ LineFileReader::Status LoadSettingsFile(SettingsStore& store)
         break;
     case LineFileReader::Status::Accepted:
         reportDamage(path, reading);
-        assignLines(settingsLines(store), reading.lines);
-        markMissingLines(store, reading.lines);
-        store.markMoneySynced();
+        takeLines(store, reading);
         break;
-    case LineFileReader::Status::Unreadable:
     case LineFileReader::Status::Rejected:
+        if (const std::optional<LineFileReader::Reading> asFarAsItGoes = readByLineEnds(path)) {
+            reportDamage(path, *asFarAsItGoes);
+            takeLines(store, *asFarAsItGoes);
+            break;
+        }
+        [[fallthrough]];
+    case LineFileReader::Status::Unreadable:
         reportUnreadable(path, reading.status);
+        markMoneyNotKnown(store);
         break;
     }
     if (!store.OptionSingleMachine.value())

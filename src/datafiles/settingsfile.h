@@ -30,13 +30,17 @@ void RefreshMoneyFromSettingsFile(SettingsStore& store);
 
 // Empties the scratch folder and reads the settings file into the store, each field's rule
 // running as its line is assigned. Without a file the welcome frame is shown with the
-// first-run message; a file that cannot be read in either scramble state leaves the store
-// as it was and is reported. A file cut short, or one whose balance is no number, whose
-// counters are no whole numbers from 0 of at most 15 digits or whose switches are neither "0"
-// nor "1", is read as far as it goes and reported naming its damaged lines; those lines are
-// kept as found (the store's DamagedLine marks) until the user sets their values. A damaged
-// or unreadable file is kept beside itself ("0.dat.damaged") before the next save writes over
-// it. Outside single-machine mode the load ends with the network start (ReadHostFile).
+// first-run message. A file cut short (before a line, or inside its last one, which has no
+// line end), or one whose balance is no number, whose counters are no whole numbers from 0
+// of at most 15 digits or whose switches are neither "0" nor "1", is read as far as it goes
+// and reported naming its damaged lines; those lines are kept as found, empty where the file
+// does not reach them whole (the store's DamagedLine marks), until the user sets their
+// values. So is a file whose key line (2) is no number in either scramble state, in the
+// state in which it is made of lines: its key line is replaced. A file that cannot be read,
+// or is no line file in either state, leaves the store's initial settings, but its balance
+// and counters are not known: they are marked damaged, empty. A damaged or unreadable file is
+// kept beside itself ("0.dat.damaged") before the next save writes over it. Outside
+// single-machine mode the load ends with the network start (ReadHostFile).
 LineFileReader::Status LoadSettingsFile(SettingsStore& store);
 
 } // namespace datafiles

@@ -61,9 +61,22 @@ SettingsStore::MoneyValues SettingsStore::freshestMoney(const MoneyValues& onDis
 
 std::array<SettingsStore::MoneySlot, 3> SettingsStore::moneySlots()
 {
-    return {{{&Balance, &BalanceLineDamaged, &MoneyValues::Balance},
-             {&InvoiceNumber, &InvoiceNumberLineDamaged, &MoneyValues::InvoiceNumber},
-             {&PaymentNumber, &PaymentNumberLineDamaged, &MoneyValues::PaymentNumber}}};
+    return {{{&Balance, &BalanceLineDamaged, &hostBalanceLineDamaged, &MoneyValues::Balance},
+             {&InvoiceNumber, &InvoiceNumberLineDamaged, &hostInvoiceNumberLineDamaged, &MoneyValues::InvoiceNumber},
+             {&PaymentNumber, &PaymentNumberLineDamaged, &hostPaymentNumberLineDamaged, &MoneyValues::PaymentNumber}}};
+}
+
+std::pair<SettingsStore::DamagedLine*, SettingsStore::DamagedLine*> SettingsStore::damagedLinesOf(const TextField& value)
+{
+    for (const MoneySlot& slot : moneySlots())
+        if (slot.field == &value)
+            return {slot.damaged, slot.hostDamaged};
+    return {nullptr, nullptr};
+}
+
+SettingsStore::DamagedLine& SettingsStore::switchLineOf(const CheckBoxField& box)
+{
+    return &box == &CheckReadWrite ? ReadWriteLineDamaged : UseMyPasswordLineDamaged;
 }
 
 void SettingsStore::takeMoney(const MoneyValues& values, const MoneyValues& onDisk)
@@ -73,7 +86,7 @@ void SettingsStore::takeMoney(const MoneyValues& values, const MoneyValues& onDi
         const QString& disk = onDisk.*slot.synced;
         // The text of a damaged line kept as found is the file's, not a value: run through the
         // field's rule it would become "0", and be shown and written as if it had been set.
-        const bool keptAsFound = damagedInForce(*slot.damaged) == taken;
+        const bool keptAsFound = damagedInForce(*slot.field) == taken;
         if (!keptAsFound)
             *slot.field = taken;
         // A value taken from the file that its rule replaced (one that is no number becomes "0")
@@ -83,37 +96,67 @@ void SettingsStore::takeMoney(const MoneyValues& values, const MoneyValues& onDi
     }
 }
 
-std::optional<QString> SettingsStore::damagedInForce(const DamagedLine& line) const
+std::optional<QString> SettingsStore::damagedInForce(const TextField& value) const
 {
-    return networkMode() == NetworkMode::SingleMachine ? line.value() : std::nullopt;
+    const bool single = networkMode() == NetworkMode::SingleMachine;
+    if (&value == &Balance)
+        return (single ? BalanceLineDamaged : hostBalanceLineDamaged).value();
+    if (&value == &InvoiceNumber)
+        return (single ? InvoiceNumberLineDamaged : hostInvoiceNumberLineDamaged).value();
+    if (&value == &PaymentNumber)
+        return (single ? PaymentNumberLineDamaged : hostPaymentNumberLineDamaged).value();
+    return std::nullopt;
+}
+
+std::optional<QString> SettingsStore::damagedInForce(const CheckBoxField& box) const
+{
+    if (networkMode() != NetworkMode::SingleMachine)
+        return std::nullopt;
+    return (&box == &CheckReadWrite ? ReadWriteLineDamaged : UseMyPasswordLineDamaged).value();
 }
 
 void SettingsStore::setByUser(TextField& field, const QString& value)
 {
+    const std::optional<QString> inForce = damagedInForce(field);
     for (const MoneySlot& slot : moneySlots()) {
-        if (slot.field != &field || !slot.damaged->value())
+        if (slot.field != &field)
             continue;
         // Synced as the text found, which the field never holds: whatever the user sets, "0"
         // included, is his and is written, not taken for the file's unchanged value.
-        m_syncedMoney.*slot.synced = *slot.damaged->value();
+        if (inForce)
+            m_syncedMoney.*slot.synced = *inForce;
         *slot.damaged = std::nullopt;
+        *slot.hostDamaged = std::nullopt;
     }
+    // Only what the user types is told: a value read from a file keeps to its own rules.
+    if (!platform::vb::IsNumeric(value) && shell().settingsWindowVisible() && shell().settingsSelectedTab() != NetworkTab)
+        platform::prompts().MsgBox(QStringLiteral("YOU CAN ENTER ONLY NUMBERS!"), platform::MsgStyle::Critical);
     field = value;
 }
 
 void SettingsStore::setByUser(CheckBoxField& box, int value)
 {
-    if (&box == &CheckReadWrite)
-        ReadWriteLineDamaged = std::nullopt;
-    else if (&box == &CheckUseMyPassword)
-        UseMyPasswordLineDamaged = std::nullopt;
+    switchLineOf(box) = std::nullopt;
     box.Value = value;
+}
+
+SettingsStore::SwitchState SettingsStore::switchState(const CheckBoxField& box) const
+{
+    const bool read = &box == &CheckReadWrite;
+    return {box.Value.value(), (read ? ReadWriteLineDamaged : UseMyPasswordLineDamaged).value(),
+            read ? hostReadWriteLineDamaged : hostUseMyPasswordLineDamaged};
+}
+
+void SettingsStore::restoreSwitch(CheckBoxField& box, const SwitchState& state)
+{
+    box.Value = state.value; // clears the host line's mark: set again below
+    switchLineOf(box) = state.damaged;
+    (&box == &CheckReadWrite ? hostReadWriteLineDamaged : hostUseMyPasswordLineDamaged) = state.hostDamaged;
 }
 
 bool SettingsStore::isCountable(const TextField& counter) const
 {
-    const DamagedLine& line = &counter == &PaymentNumber ? PaymentNumberLineDamaged : InvoiceNumberLineDamaged;
-    return !damagedInForce(line) && isSoundLine(LineRule::Count, counter.value());
+    return !damagedInForce(counter) && isSoundLine(LineRule::Count, counter.value());
 }
 
 void SettingsStore::installReactions()
@@ -174,16 +217,13 @@ bool SettingsStore::isNetworkPath(const QString& path) const
     return m_networkPathTest ? m_networkPathTest(path) : platform::isNetworkPath(path);
 }
 
-// A balance or counter that does not read as a number becomes "0"; the user is told only
-// where he can see the field.
+// A balance or counter that does not read as a number becomes "0". The user is told of what
+// he types (setByUser), not of what another window or a file sets: a reading of the host file
+// while the window is up would otherwise speak of typing when nothing was typed.
 void SettingsStore::keepNumeric(TextField& field)
 {
-    if (platform::vb::IsNumeric(field.value()))
-        return;
-    if (shell().settingsWindowVisible() && shell().settingsSelectedTab() != NetworkTab)
-        platform::prompts().MsgBox(QStringLiteral("YOU CAN ENTER ONLY NUMBERS!"),
-                                   platform::MsgStyle::Critical);
-    field = QStringLiteral("0");
+    if (!platform::vb::IsNumeric(field.value()))
+        field = QStringLiteral("0");
 }
 
 // An option that becomes selected clears the other two of its group; clearing one runs

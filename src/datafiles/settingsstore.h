@@ -100,34 +100,58 @@ public:
     // file again asks for no login: only a switch turned on anew does.
     bool hostLoginAsked = false;
     // Whether the host file last read held neither 0 nor 1 on a switch's line (14 for
-    // CheckReadWrite, 15 for CheckUseMyPassword), with the switch not set since. Writing the
-    // host file then keeps that line as the file holds it: a damaged switch is never written
-    // back as "off", which would clear the host's password at the next reading.
+    // CheckReadWrite, 15 for CheckUseMyPassword), or did not reach that line, with the switch
+    // not set since. Writing the host file then keeps that line as the file holds it: a damaged
+    // switch is never written back as "off", which would clear the host's password at the next
+    // reading.
     bool hostReadWriteLineDamaged = false;
     bool hostUseMyPasswordLineDamaged = false;
 
     // Lines of the settings file found damaged when it was read, or when a save read it again:
     // a balance that is no number (line 47), a counter that is no whole number from 0 of at
     // most 15 digits (48, 61), a switch that is neither "0" nor "1" (66, 67), or one of these
-    // lines missing from a file cut short (""). Each holds the line's text as found until the
-    // user sets the value in the settings window. Meanwhile the settings file keeps the line
-    // as found, the field keeps the value it had (never the damaged text), and on a single
-    // machine, where the settings file holds the values in force, the window shows the value
-    // damaged and a posting that counts on from it is refused.
+    // lines missing from a file cut short, or cut short itself (""); the balance and counters
+    // of a settings file that could not be read at all are not known either (""). Each holds
+    // the line's text as found until the user sets the value in the settings window. Meanwhile
+    // the settings file keeps the line as found, the field keeps the value it had (never the
+    // damaged text), and on a single machine, where the settings file holds the values in
+    // force, the window shows the value damaged and a posting that counts on from it is
+    // refused.
     using DamagedLine = StoreField<std::optional<QString>>;
     DamagedLine BalanceLineDamaged, InvoiceNumberLineDamaged, PaymentNumberLineDamaged, ReadWriteLineDamaged,
         UseMyPasswordLineDamaged;
-    // The damaged line of the value in force: the line's text as found while the value is held
-    // by the settings file (a single machine) and its line is damaged; nullopt otherwise.
-    std::optional<QString> damagedInForce(const DamagedLine& line) const;
+    // The same for the shared balance and counters of the host file in use (lines 2, 3 and 12),
+    // by the same rules, as its last reading found them: in host and user mode these are the
+    // values in force. A line the host file does not reach, or that is cut short, is written
+    // empty when this host writes its host file; a damaged one refuses that writing.
+    DamagedLine hostBalanceLineDamaged, hostInvoiceNumberLineDamaged, hostPaymentNumberLineDamaged;
+    // The damaged line of a balance or counter in force: the settings file's on a single
+    // machine, the host file's in network mode; nullopt while the value in force is sound.
+    std::optional<QString> damagedInForce(const TextField& value) const;
+    // The damaged line of a switch in force: the settings file's on a single machine (in
+    // network mode the host file decides the switches).
+    std::optional<QString> damagedInForce(const CheckBoxField& box) const;
+    // The settings file's and the host file's damaged lines of a balance or counter (nullptr
+    // for another field).
+    std::pair<DamagedLine*, DamagedLine*> damagedLinesOf(const TextField& value);
     // The user sets a balance or counter in the settings window (what he types, or "0" from the
-    // comma key): a damaged line of it is no longer kept, and the value counts as set here,
-    // to be written as it is, even where it equals the one the field held.
+    // comma key): the damaged lines of it are no longer kept, and the value counts as set here,
+    // to be written as it is, even where it equals the one the field held. A text that is no
+    // number is refused with "YOU CAN ENTER ONLY NUMBERS!" while the window shows it, and the
+    // field becomes "0".
     void setByUser(TextField& field, const QString& value);
     // The user sets a switch in the settings window: a damaged line of it is no longer kept.
     void setByUser(CheckBoxField& box, int value);
+    // A switch as it stands, to be put back when what the user set could not be stored.
+    struct SwitchState {
+        int value = 0;
+        std::optional<QString> damaged;
+        bool hostDamaged = false;
+    };
+    SwitchState switchState(const CheckBoxField& box) const;
+    void restoreSwitch(CheckBoxField& box, const SwitchState& state);
     // Whether the invoice or payment counter in force can be counted on: a whole number from 0
-    // of at most 15 digits, its line of the settings file not damaged.
+    // of at most 15 digits, its line in the file in force not damaged.
     bool isCountable(const TextField& counter) const;
 
     // The own balance and counters as they were last read from the settings or host file, or
@@ -145,8 +169,8 @@ public:
     // Each value of the store, or the one on disk where the store's was not changed here.
     MoneyValues freshestMoney(const MoneyValues& onDisk) const;
     // Takes the values, counting onDisk as what the file holds now (a value kept from this
-    // machine's own change stays unsynced until it is written). On a single machine a value
-    // that is the text of its damaged line is not taken: the field keeps its value.
+    // machine's own change stays unsynced until it is written). A value that is the text of
+    // its damaged line in force is not taken: the field keeps its value.
     void takeMoney(const MoneyValues& values, const MoneyValues& onDisk);
 
     // The windows above; nullptr uses a stand-in that changes only the store.
@@ -175,13 +199,15 @@ public:
     QStringList sharedFolders() const;
 
 private:
-    // A balance or counter with its damaged line and its synced value.
+    // A balance or counter with its damaged lines and its synced value.
     struct MoneySlot {
         TextField* field;
         DamagedLine* damaged;
+        DamagedLine* hostDamaged;
         QString MoneyValues::*synced;
     };
     std::array<MoneySlot, 3> moneySlots();
+    DamagedLine& switchLineOf(const CheckBoxField& box);
 
     void installReactions();
     void publishSharedFolder();

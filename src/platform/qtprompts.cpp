@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform {
@@ -34,6 +35,57 @@ QMessageBox::StandardButton standardButton(Answer answer)
     return QMessageBox::Ok;
 }
 
+// The program's windows in the order they were last shown or activated, the latest last. A
+// window just shown is not yet the active one (the window system activates it a moment
+// later), and a box made for it in that moment would stand behind it, over the window it
+// came from, or over none at all.
+class WindowOrder : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType())
+            note(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+    // The window shown or activated last that is still on the screen; nullptr when none is.
+    QWidget* latest() const
+    {
+        for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it)
+            if (QWidget* window = *it; window && window->isVisible() && !window->isMinimized())
+                return window;
+        return nullptr;
+    }
+
+private:
+    void note(QWidget* widget)
+    {
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog))
+            return;
+        m_windows.removeIf([widget](const QPointer<QWidget>& seen) { return !seen || seen == widget; });
+        m_windows.append(widget);
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+};
+
+QPointer<WindowOrder>& windowOrder()
+{
+    static QPointer<WindowOrder> order;
+    return order;
+}
+
+// Follows the windows from the moment the application is made, whatever asks first.
+void followWindows()
+{
+    auto* order = new WindowOrder(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(order);
+    windowOrder() = order;
+}
+
 QMessageBox::Icon messageIcon(MsgBoxStyle::Icon icon)
 {
     switch (icon) {
@@ -48,8 +100,15 @@ QMessageBox::Icon messageIcon(MsgBoxStyle::Icon icon)
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(followWindows)
+
+// A box stands in front of the window it belongs to: the one the user last saw come up or
+// chose, else the active one.
 QWidget* QtPrompts::parentWindow()
 {
+    if (const QPointer<WindowOrder>& order = windowOrder())
+        if (QWidget* window = order->latest())
+            return window;
     return QApplication::activeWindow();
 }
 

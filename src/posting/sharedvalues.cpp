@@ -56,6 +56,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
     // What the files hold now, under the posting lock: another copy of the program or
     // another computer may have posted since this store read them.
     datafiles::SettingsStore::MoneyValues onDisk = m_store.money();
+    int cutLine = 0;          // the line of the file read that is cut short, if any
+    bool fromStore = false;   // no settings file can be read whole: the store's values stand
     if (!m_hostFile.isEmpty() && changes()) {
         const LineFileReader::Reading reading =
             LineFileReader::read(m_hostFile, isHostFile, LineFileReader::PlainFiles::Refused);
@@ -66,21 +68,66 @@ SharedValues::Status SharedValues::prepare(const Change& change)
             return Status::HostFileUnreadable;
         }
         m_hostLines = reading.lines;
+        if (reading.lastLineCut())
+            cutLine = int(m_hostLines.size());
         while (m_hostLines.size() < datafiles::HostFileLines)
             m_hostLines.append(QString());
         onDisk = {m_hostLines.at(HostBalanceLine - 1), m_hostLines.at(HostInvoiceNumberLine - 1),
                   m_hostLines.at(HostPaymentNumberLine - 1)};
     } else if (m_hostFile.isEmpty() && changes()) {
         const StoredLines settings = StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine);
-        if (settings.status == StoredLines::Status::Read)
+        if (settings.status == StoredLines::Status::Read) {
             onDisk = {settings.line(SettingsBalanceLine), settings.line(SettingsInvoiceNumberLine),
                       settings.line(SettingsPaymentNumberLine)};
+            if (settings.lastLineCut)
+                cutLine = int(settings.lines.size());
+        } else {
+            fromStore = true;
+        }
     }
     using Values = datafiles::SettingsStore::MoneyValues;
-    const Values base = m_store.freshestMoney(onDisk);
+    Values base = m_store.freshestMoney(onDisk);
     // A value that differs from the one last read or written was set in the settings window.
     const Values mine = m_store.money();
     const Values& synced = m_store.syncedMoney();
+    // A value the file holds cut short, or the store holds as not known, is no value: the
+    // posting is refused when it moves it, and otherwise writes it as it is kept.
+    const struct {
+        bool moved;
+        const char* what;
+        int settingsLine, hostLine;
+        const datafiles::TextField& field;
+        QString Values::*value;
+    } values[] = {
+        {!change.balance.isZero(), "The balance of your company", SettingsBalanceLine, HostBalanceLine, m_store.Balance,
+         &Values::Balance},
+        {change.invoiceNumbers != 0, "The invoice number", SettingsInvoiceNumberLine, HostInvoiceNumberLine,
+         m_store.InvoiceNumber, &Values::InvoiceNumber},
+        {change.paymentNumbers != 0, "The payment number", SettingsPaymentNumberLine, HostPaymentNumberLine,
+         m_store.PaymentNumber, &Values::PaymentNumber},
+    };
+    for (const auto& v : values) {
+        if (mine.*v.value != synced.*v.value)
+            continue;
+        const QString what = QString::fromLatin1(v.what);
+        if (cutLine != 0 && cutLine == (m_hostFile.isEmpty() ? v.settingsLine : v.hostLine)) {
+            if (v.moved) {
+                m_error = QStringLiteral("%1 is \"%2\", cut short: the file ends inside that line, so what it held is "
+                                         "not known. Set it on the Balance page of the settings window.")
+                              .arg(placeOf(what, v.settingsLine, v.hostLine, false), platform::shownName(base.*v.value));
+                return Status::ValueUnreadable;
+            }
+            base.*v.value = QString();
+        } else if (const std::optional<QString> kept = m_store.damagedInForce(v.field); fromStore && kept) {
+            if (v.moved) {
+                m_error = QStringLiteral("%1 is not known: the settings file \"%2\" could not be read whole, and it "
+                                         "has not been set in the settings window since.")
+                              .arg(what, platform::shownName(datafiles::settingsFilePath()));
+                return Status::ValueUnreadable;
+            }
+            base.*v.value = *kept;
+        }
+    }
     m_storedBalance = base.Balance;
     m_balance = base.Balance;
     m_invoiceNumber = base.InvoiceNumber;
@@ -184,13 +231,23 @@ void SharedValues::applyToStore() const
     m_store.takeMoney({m_balance, m_invoiceNumber, m_paymentNumber}, {m_balance, m_invoiceNumber, m_paymentNumber});
 }
 
+// On a single machine the settings file holds the values in force. In network mode it keeps
+// a copy of the shared values, but a line of it found damaged there is kept as found, as the
+// settings file's own save keeps it, until the user sets the value.
 QByteArray SharedValues::settingsBytes() const
 {
     const auto table = datafiles::settingsLines(m_store);
     QStringList lines = datafiles::writerFor(table, datafiles::LastLineEnd::Written).values();
-    lines[SettingsBalanceLine - 1] = m_balance;
-    lines[SettingsInvoiceNumberLine - 1] = m_invoiceNumber;
-    lines[SettingsPaymentNumberLine - 1] = m_paymentNumber;
+    const struct {
+        int line;
+        const QString& value;
+        const datafiles::SettingsStore::DamagedLine& damaged;
+    } values[] = {{SettingsBalanceLine, m_balance, m_store.BalanceLineDamaged},
+                  {SettingsInvoiceNumberLine, m_invoiceNumber, m_store.InvoiceNumberLineDamaged},
+                  {SettingsPaymentNumberLine, m_paymentNumber, m_store.PaymentNumberLineDamaged}};
+    for (const auto& v : values)
+        if (m_hostFile.isEmpty() || !v.damaged.value())
+            lines[v.line - 1] = v.value;
     return scrambledLines(lines);
 }
 

@@ -3,9 +3,11 @@
 // in the settings store, in the settings file, and in network mode in the host file, which
 // is read again just before the posting so that the change is applied to the values the
 // host holds now (another machine may have posted since they were fetched). A value the
-// posting moves must be read and held exactly: a balance that is no amount, or a counter
-// that is no whole number from 0 of at most 15 digits, refuses the posting, naming its file
-// and line, rather than being counted as 0 (or on from below 0) and written over.
+// posting moves must be read and held exactly: a balance that is no amount, a counter that
+// is no whole number from 0 of at most 15 digits, a line the file ends inside, or a value
+// that is not known (the settings file could not be read whole, and the user has not set it)
+// refuses the posting, naming its file and line, rather than being counted as 0 (or on from
+// below 0, or from what was left of a line cut short) and written over.
 
 #include "platform/decimal.h"
 

@@ -33,6 +33,7 @@ StoredLines StoredLines::read(const QString& path, int keyLine)
         if (keyTest(lines)) {
             stored.status = Status::Read;
             stored.lines = std::move(lines);
+            stored.lastLineCut = datafiles::LineFileReader::endsInsideLine(plain);
             return stored;
         }
     }

@@ -13,6 +13,7 @@ struct StoredLines {
     Status status = Status::Missing;
     QStringList lines;
     QString error; // a sentence naming the file, when Unreadable
+    bool lastLineCut = false; // the last line read has no line end: it was cut short
 
     // keyLine counts from 1.
     static StoredLines read(const QString& path, int keyLine);

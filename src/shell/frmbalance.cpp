@@ -123,17 +123,16 @@ LauncherLabel* frmBalance::helpImage(const QString& name, const QString& topic, 
 void frmBalance::buildBalancePage(QWidget* page)
 {
     auto* form = new QFormLayout;
-    const auto numberEdit = [&](const QString& name, datafiles::TextField& field,
-                                datafiles::SettingsStore::DamagedLine& damaged) {
+    const auto numberEdit = [&](const QString& name, datafiles::TextField& field) {
         auto* edit = new QLineEdit(page);
         edit->setObjectName(name);
-        SettingsBinding::bind(edit, m_store, field, damaged);
+        SettingsBinding::bind(edit, m_store, field);
         edit->installEventFilter(this);
         return edit;
     };
-    Balance = numberEdit(QStringLiteral("Balance"), m_store.Balance, m_store.BalanceLineDamaged);
-    InvoiceNumber = numberEdit(QStringLiteral("InvoiceNumber"), m_store.InvoiceNumber, m_store.InvoiceNumberLineDamaged);
-    PaymentNumber = numberEdit(QStringLiteral("PaymentNumber"), m_store.PaymentNumber, m_store.PaymentNumberLineDamaged);
+    Balance = numberEdit(QStringLiteral("Balance"), m_store.Balance);
+    InvoiceNumber = numberEdit(QStringLiteral("InvoiceNumber"), m_store.InvoiceNumber);
+    PaymentNumber = numberEdit(QStringLiteral("PaymentNumber"), m_store.PaymentNumber);
     form->addRow(caption(QStringLiteral("Company balance:"), page), Balance);
     form->addRow(caption(QStringLiteral("Invoice number:"), page), InvoiceNumber);
     form->addRow(caption(QStringLiteral("Payment number:"), page), PaymentNumber);
@@ -297,9 +296,9 @@ void frmBalance::buildNetworkPage(QWidget* page)
     CheckUseMyPassword = new QCheckBox(QStringLiteral("Protect with my password"), page);
     CheckUseMyPassword->setObjectName(QStringLiteral("CheckUseMyPassword"));
     SettingsBinding::bind(CheckReadWrite, m_store, m_store.CheckReadWrite, m_store.ReadWriteLineDamaged,
-                          [this] { CheckReadWrite_Click(); });
+                          [this] { return CheckReadWrite_Click(); });
     SettingsBinding::bind(CheckUseMyPassword, m_store, m_store.CheckUseMyPassword, m_store.UseMyPasswordLineDamaged,
-                          [this] { CheckUseMyPassword_Click(); });
+                          [this] { return CheckUseMyPassword_Click(); });
 
     const auto pathLabel = [](QLabel* label, const QString& name) {
         label->setObjectName(name);

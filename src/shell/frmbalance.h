@@ -160,8 +160,9 @@ private:
     void OptionSingleMachine_Click();
     void OptionHost_Click();
     void OptionUser_Click();
-    void CheckReadWrite_Click();
-    void CheckUseMyPassword_Click();
+    // Each says whether the switch as set stands: false when its host file was not written.
+    bool CheckReadWrite_Click();
+    bool CheckUseMyPassword_Click();
     void MyHostName_Click();
     void createHost(const QString& hostFolder);
     void lblConnectedtohostname_Click();

@@ -24,6 +24,9 @@ const QString Yes = QStringLiteral("YES");
 const QString NotPublishedByUser = QStringLiteral(
     "Only the network host can update the network. The balance, numbers and company details shown here are "
     "the host's; what you change here is replaced with the host's values when they are read again.");
+const QString NothingToUpdate = QStringLiteral(
+    "This computer works alone, so there is no host file to update. The balance and numbers shown here are saved in "
+    "the settings file when Quorvane is closed.");
 
 void critical(const QString& text)
 {
@@ -122,30 +125,30 @@ void frmBalance::OptionUser_Click()
         datafiles::ReadHostFile(m_store);
 }
 
-void frmBalance::CheckReadWrite_Click()
+// A switch the host file does not take (its writing was refused, and the user told why) is
+// put back as it was: the host file, its users and the settings file keep it so, and the box
+// shows what is kept.
+bool frmBalance::CheckReadWrite_Click()
 {
-    if (!m_store.MyHostName.value().isEmpty())
-        (void)datafiles::WriteHostFile(m_store);
+    return m_store.MyHostName.value().isEmpty() || datafiles::WriteHostFile(m_store);
 }
 
-void frmBalance::CheckUseMyPassword_Click()
+bool frmBalance::CheckUseMyPassword_Click()
 {
     datafiles::CheckBoxField& box = m_store.CheckUseMyPassword;
     if (m_store.CURRENTPASSWORD.value().isEmpty() && box.Value.value() == 1 && isVisible()) {
         critical(QStringLiteral("Your current password is empty. To create new password, select Password Tab"));
         box.Value = 0;
-        CheckUseMyPassword_Click();
-        return;
+        return CheckUseMyPassword_Click();
     }
     if (box.Value.value() == 0 && m_store.OptionHost.value() && isVisible())
         platform::prompts().MsgBox(QStringLiteral("Your host password security is disabled"),
                                    platform::MsgStyle::Information);
     // Reading the host file back applies the switch to this host as it applies to its users.
-    // A host file that could not be written would give back the old switch; the user's
-    // choice stays on the screen instead, and the failure has been reported.
     if (!m_store.MyHostName.value().isEmpty() && !datafiles::WriteHostFile(m_store))
-        return;
+        return false;
     datafiles::ReadHostFile(m_store);
+    return true;
 }
 
 void frmBalance::refuseHost(const QString& message)
@@ -276,8 +279,10 @@ void frmBalance::lblConnectedtohostname_Click()
 // own users.
 void frmBalance::CmdUpdateNetwork_Click()
 {
-    if (m_store.OptionSingleMachine.value())
+    if (m_store.OptionSingleMachine.value()) {
+        platform::prompts().MsgBox(NothingToUpdate, platform::MsgStyle::Information);
         return;
+    }
     if (!hostDataFolderReachable()) {
         fallBackFromUnreachableNetwork();
         return;

@@ -1,5 +1,7 @@
 #include "shell/settingsbinding.h"
 
+#include "platform/shownname.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -57,34 +59,39 @@ void bind(QAbstractButton* option, datafiles::OptionField& field, std::function<
 
 namespace {
 
-const QString DamagedTip = QStringLiteral(
-    "The settings file holds a damaged value here. It is kept in the file as it was found until you set the "
-    "value here.");
+// The file that holds the value in force: the settings file on a single machine, else the host file.
+QString damagedTip(const datafiles::SettingsStore& store)
+{
+    return QStringLiteral("The %1 holds a damaged value here. It is kept in the file as it was found until you set "
+                          "the value here.")
+        .arg(store.networkMode() == datafiles::NetworkMode::SingleMachine ? QStringLiteral("settings file")
+                                                                          : QStringLiteral("host file"));
+}
 
-// Shows the control again whenever the field, its damaged line or the network mode (which
-// decides whether the settings file holds the value in force) changes.
-void showOnEveryChange(datafiles::SettingsStore& store, datafiles::SettingsStore::DamagedLine& damaged,
+// Shows the control again whenever one of what it shows by changes: the field, its damaged
+// lines, or the network mode (which decides which file holds the value in force).
+void showOnEveryChange(datafiles::SettingsStore& store, std::initializer_list<datafiles::SettingsStore::DamagedLine*> damaged,
                        const std::function<void()>& show)
 {
-    damaged.watch(show);
+    for (datafiles::SettingsStore::DamagedLine* line : damaged)
+        line->watch(show);
     store.OptionSingleMachine.watch(show);
     show();
 }
 
 } // namespace
 
-void bind(QLineEdit* edit, datafiles::SettingsStore& store, datafiles::TextField& field,
-          datafiles::SettingsStore::DamagedLine& damaged)
+void bind(QLineEdit* edit, datafiles::SettingsStore& store, datafiles::TextField& field)
 {
-    const auto show = [edit = QPointer<QLineEdit>(edit), &store, &field, &damaged] {
+    const auto show = [edit = QPointer<QLineEdit>(edit), &store, &field] {
         if (!edit)
             return;
-        const std::optional<QString> found = store.damagedInForce(damaged);
+        const std::optional<QString> found = store.damagedInForce(field);
         const QString text = found ? QString() : field.value();
         if (edit->text() != text)
             edit->setText(text);
-        edit->setPlaceholderText(found ? QStringLiteral("damaged (\"%1\")").arg(*found) : QString());
-        edit->setToolTip(found ? DamagedTip : QString());
+        edit->setPlaceholderText(found ? QStringLiteral("damaged (\"%1\")").arg(platform::shownName(*found)) : QString());
+        edit->setToolTip(found ? damagedTip(store) : QString());
     };
     // The box shows its placeholder only while the value is damaged: in a warning colour.
     QPalette palette = edit->palette();
@@ -93,37 +100,41 @@ void bind(QLineEdit* edit, datafiles::SettingsStore& store, datafiles::TextField
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [&store, &field](const QString& text) { store.setByUser(field, text); });
     field.watch(show);
-    showOnEveryChange(store, damaged, show);
+    const auto [settingsLine, hostLine] = store.damagedLinesOf(field);
+    showOnEveryChange(store, {settingsLine, hostLine}, show);
 }
 
 void bind(QCheckBox* box, datafiles::SettingsStore& store, datafiles::CheckBoxField& field,
-          datafiles::SettingsStore::DamagedLine& damaged, std::function<void()> clicked)
+          datafiles::SettingsStore::DamagedLine& damaged, std::function<bool()> clicked)
 {
-    const auto show = [box = QPointer<QCheckBox>(box), &store, &field, &damaged] {
+    // Set once the switch was found damaged on a single machine: the box stays at hand there,
+    // so that the user can take his click back.
+    auto settable = std::make_shared<bool>(false);
+    const auto show = [box = QPointer<QCheckBox>(box), &store, &field, settable] {
         if (!box)
             return;
-        const bool found = store.damagedInForce(damaged).has_value();
+        const bool found = store.damagedInForce(field).has_value();
         if (found) {
             box->setCheckState(Qt::PartiallyChecked);
+            *settable = true;
         } else {
             box->setCheckState(field.Value.value() != 0 ? Qt::Checked : Qt::Unchecked);
             box->setTristate(false); // a click never leads back to "damaged"
         }
-        box->setToolTip(found ? DamagedTip : QString());
+        box->setEnabled(field.Enabled.value() || (*settable && store.networkMode() == datafiles::NetworkMode::SingleMachine));
+        box->setToolTip(found ? damagedTip(store) : QString());
     };
-    box->setEnabled(field.Enabled.value());
-    QObject::connect(box, &QAbstractButton::clicked, box, [&store, &field, clicked = std::move(clicked)](bool checked) {
-        const int before = field.Value.value();
+    QObject::connect(box, &QAbstractButton::clicked, box, [&store, &field, show, clicked = std::move(clicked)](bool checked) {
+        const datafiles::SettingsStore::SwitchState before = store.switchState(field);
         store.setByUser(field, checked ? 1 : 0);
-        if (field.Value.value() != before && clicked)
-            clicked();
+        // Only a host's switch is stored at once, in its host file.
+        if (field.Value.value() != before.value && field.Enabled.value() && clicked && !clicked())
+            store.restoreSwitch(field, before);
+        show();
     });
     field.Value.watch(show);
-    field.Enabled.watch([box = QPointer<QCheckBox>(box), &field] {
-        if (box)
-            box->setEnabled(field.Enabled.value());
-    });
-    showOnEveryChange(store, damaged, show);
+    field.Enabled.watch(show);
+    showOnEveryChange(store, {&damaged}, show);
 }
 
 } // namespace shell::SettingsBinding

@@ -253,26 +253,31 @@ TEST_F(HostFileTest, TheLoginIsAskedForOnlyWhenThePasswordSwitchTurnsOn)
     }
 }
 
-// A shared balance or counter that is no number still becomes "0" in the store, but the host
-// file as found is kept beside it, the user is told once, not at every reading, and the host
-// file is not written with "0" in its place until the value is set.
-TEST_F(HostFileTest, ANonNumericSharedBalanceBecomesZeroAndIsReportedOnce)
+// A shared balance or counter that is no number is not taken: the store keeps the value it
+// had and marks the line damaged, the host file as found is kept beside it, the user is told
+// once, not at every reading, and the host file is not written with another value in its
+// place until the value is set.
+TEST_F(HostFileTest, ADamagedSharedValueIsKeptOutOfTheStoreAndReportedOnce)
 {
+    store.Balance = QStringLiteral("5");
+    store.InvoiceNumber = QStringLiteral("7");
+    store.PaymentNumber = QStringLiteral("9");
     const QByteArray damaged = HostLines().set(2, "abc").set(3, "").set(12, "1 7").scrambledBytes();
     writeBytes(hostFile(), damaged);
     prompts->queueAnswer(Answer::OK);
     ASSERT_TRUE(ReadHostFile(store));
-    EXPECT_EQ(store.Balance.value(), "0");
-    EXPECT_EQ(store.InvoiceNumber.value(), "0");
-    EXPECT_EQ(store.PaymentNumber.value(), "0");
+    EXPECT_EQ(store.money(), (SettingsStore::MoneyValues{"5", "7", "9"}));
+    EXPECT_EQ(store.hostBalanceLineDamaged.value(), QString("abc"));
+    EXPECT_EQ(store.hostInvoiceNumberLineDamaged.value(), QString(""));
+    EXPECT_EQ(store.hostPaymentNumberLineDamaged.value(), QString("1 7"));
     EXPECT_EQ(store.CompanyName.value(), "Firma d.o.o.");
     ASSERT_EQ(prompts->recorded().size(), 1);
     EXPECT_EQ(prompts->recorded()[0].text,
               "The host file \"" + hostFile() + "\" is damaged: line 2 (Balance) holds \"abc\", which "
               "is not a number; line 3 (InvoiceNumber) is empty; line 12 (PaymentNumber) holds "
-              "\"1 7\", which is not a number. Quorvane has read the rest of it. A balance or counter that is "
-              "damaged is kept as it is in the file until it is set again in the settings window; a posting that "
-              "would count on from it is refused. The file as it was found is kept as \""
+              "\"1 7\", which is not a whole number from 0 of at most 15 digits. Quorvane has read the rest of it. A "
+              "balance or counter that is damaged is kept as it is in the file until it is set again in the settings "
+              "window; a posting that would count on from it is refused. The file as it was found is kept as \""
                   + hostFile() + ".damaged\".");
     EXPECT_EQ(contentOf(hostFile() + ".damaged"), damaged);
     EXPECT_EQ(contentOf(hostFile()), damaged);
@@ -414,6 +419,32 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemO
     back.MyHostName = fresh;
     ASSERT_TRUE(WriteHostFile(back));
     EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(fresh))).mid(13, 2), QStringList({"0", "0"}));
+}
+
+// A host file cut short before its shared balance or counters holds no value for them: the
+// host's settings save writes those lines empty, not this machine's own values (which would
+// count the shared invoices on from this machine's), until the host sets them. The balance
+// the file does hold is taken as it is.
+TEST_F(HostFileTest, AHostFileCutShortBeforeItsCountersIsWrittenWithThemEmpty)
+{
+    for (const int kept : {1, 2}) {
+        SCOPED_TRACE(kept);
+        store.Balance = QStringLiteral("555");
+        store.InvoiceNumber = QStringLiteral("41");
+        store.PaymentNumber = QStringLiteral("17");
+        store.markMoneySynced(); // as last read, not set here since
+        writeBytes(hostFile(), scrambled(plainLines(HostLines().lines.mid(0, kept))));
+        ASSERT_TRUE(WriteHostFile(store));
+        const QStringList written = LineFileReader::linesOf(scrambled(contentOf(hostFile())));
+        ASSERT_EQ(written.size(), HostFileLines);
+        EXPECT_EQ(written[1], kept == 2 ? "1500.5" : "");
+        EXPECT_EQ(written[2], "");
+        EXPECT_EQ(written[11], "");
+    }
+    // Once the host sets a counter, it is written as set.
+    store.setByUser(store.InvoiceNumber, QStringLiteral("41"));
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).value(2), "41");
 }
 
 TEST_F(HostFileTest, APermissionFailureShowsTheHostingMessageAndFallsBack)

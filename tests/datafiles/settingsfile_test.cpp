@@ -350,32 +350,81 @@ TEST_F(SettingsFileTest, APlainFileIsReadWholeAndScrambledAgain)
     EXPECT_EQ(contentOf(path()), scrambled(plainLines(distinctSettings())));
 }
 
-TEST_F(SettingsFileTest, AFileUnreadableInBothStatesLeavesStoreAndFileAsTheyWere)
+// A file whose key line reads as no number in either scramble state is still read as far as
+// it goes in the state in which it is made of lines, nothing of it written back: a damaged
+// window height is no reason to start the invoices from 1 again. The key line is replaced by
+// the store's value; the balance, counter and switch lines the file does not reach are kept
+// empty. A file with no line end in either state is no line file at all: the initial settings
+// are taken, but for the balance and counters, which are not known.
+TEST_F(SettingsFileTest, AFileWhoseKeyLineIsDamagedIsReadAsFarAsItGoes)
 {
-    const QByteArray damaged = plainLines({"0", "not a height", "9060"});
-    writeBytes(path(), damaged);
-    prompts->queueAnswer(Answer::OK);
-    WriterSpy spy;
-    SettingsStore initial;
+    const QStringList full = withLine(distinctSettings(), 2, "not a height");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList taken; // the lines the store takes; none when nothing is read
+        const char* told;
+    };
+    const Case cases[] = {
+        {"all its lines", scrambled(plainLines(full)), full,
+         "is damaged: line 2 (frmItemsHeight) holds \"not a height\", which is not a number. Quorvane has read the "
+         "rest of it; what could not be read is replaced when the file is next written. The file as it was found"},
+        {"cut short, left plain", plainLines({"2", "not a height", "7000"}), {"2", "not a height", "7000"},
+         "is damaged: line 2 (frmItemsHeight) holds \"not a height\", which is not a number; it ends after line 3 of "
+         "its 71 lines."},
+        {"cut after its first line", scrambled(plainLines({"2"})), {"2"}, "it ends after line 1 of its 71 lines."},
+        {"no line end at all", "2", {},
+         "could not be read. Quorvane starts with its initial settings, but for the balance, the invoice number and "
+         "the payment number the file held, which are not known"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder folder;
+        CreateDataFolders();
+        writeBytes(path(), c.bytes);
+        SettingsStore loaded;
+        RecordingShell loadedShell(loaded);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
+        WriterSpy spy;
 
-    EXPECT_EQ(LoadSettingsFile(store), LineFileReader::Status::Rejected);
-    EXPECT_EQ(valuesOf(store), valuesOf(initial));
-    EXPECT_EQ(contentOf(path()), damaged);
-    EXPECT_TRUE(spy.writes.isEmpty());
-    ASSERT_EQ(prompts->recorded().size(), 1);
-    EXPECT_TRUE(prompts->recorded()[0].text.contains(path()));
-    // The next save writes the initial settings over it: it is kept beside it first.
-    EXPECT_TRUE(prompts->recorded()[0].text.endsWith("kept as \"" + path() + ".damaged\"."));
-    EXPECT_EQ(contentOf(path() + ".damaged"), damaged);
+        EXPECT_EQ(LoadSettingsFile(loaded), LineFileReader::Status::Rejected);
+        SettingsStore expected;
+        QStringList taken = c.taken;
+        if (taken.size() >= 2)
+            taken[1] = expected.frmItemsHeight.value();
+        assignLines(settingsLines(expected), taken);
+        QStringList values = valuesOf(expected);
+        const bool read = !taken.isEmpty();
+        for (const int kept : {47, 48, 61, 66, 67})
+            if (kept > taken.size() && (read || kept <= 61))
+                values[kept - 1] = QString();
+        EXPECT_EQ(valuesOf(loaded), values);
+        EXPECT_EQ(contentOf(path()), c.bytes);
+        EXPECT_TRUE(spy.writes.isEmpty());
+        ASSERT_EQ(prompts->recorded().size(), 1);
+        EXPECT_TRUE(prompts->recorded()[0].text.contains(QString::fromLatin1(c.told))) << prompts->texts()[0].toStdString();
+        // The next save writes the store over it: it is kept beside it first.
+        EXPECT_TRUE(prompts->recorded()[0].text.endsWith("kept as \"" + path() + ".damaged\"."));
+        EXPECT_EQ(contentOf(path() + ".damaged"), c.bytes);
+        // No number is proposed from a counter that was not read.
+        EXPECT_EQ(loaded.isCountable(loaded.InvoiceNumber), c.taken.size() >= 48);
+    }
 }
 
-TEST_F(SettingsFileTest, AFileThatCannotBeOpenedLeavesTheInitialValues)
+// A file that cannot be read at all: the initial settings, but for the balance and counters,
+// which are not known and are kept empty until the user sets them.
+TEST_F(SettingsFileTest, AFileThatCannotBeOpenedLeavesTheInitialValuesButNotTheCounters)
 {
     program.makeFolder("System/RAzar/sys/0.dat");
     prompts->queueAnswer(Answer::OK);
     SettingsStore initial;
     EXPECT_EQ(LoadSettingsFile(store), LineFileReader::Status::Unreadable);
-    EXPECT_EQ(valuesOf(store), valuesOf(initial));
+    QStringList values = valuesOf(initial);
+    for (const int notKnown : {47, 48, 61})
+        values[notKnown - 1] = QString();
+    EXPECT_EQ(valuesOf(store), values);
+    EXPECT_FALSE(store.isCountable(store.PaymentNumber));
     EXPECT_TRUE(shell.calls.isEmpty());
 }
 

@@ -41,6 +41,8 @@ TEST(SettingsStore, StartsWithTheInitialValues)
     EXPECT_EQ(store.networkMode(), NetworkMode::SingleMachine);
 }
 
+// What the user types is told where he sees the field; a value set by code (a file read, a
+// posting) becomes "0" as well, without a word about typing.
 TEST(SettingsStore, NumbersOnlyFieldsBecomeZeroWithTheMessageOnlyWhereTheUserSeesThem)
 {
     struct Case {
@@ -61,17 +63,24 @@ TEST(SettingsStore, NumbersOnlyFieldsBecomeZeroWithTheMessageOnlyWhereTheUserSee
     for (TextField SettingsStore::*field :
          {&SettingsStore::Balance, &SettingsStore::InvoiceNumber, &SettingsStore::PaymentNumber}) {
         for (const Case& c : cases) {
-            SettingsStore store;
-            RecordingShell shell(store);
-            shell.visible = c.visible;
-            shell.tab = c.tab;
-            ScopedPrompts prompts;
-            if (c.message)
-                prompts->queueAnswer(Answer::OK);
-            (store.*field) = QStringLiteral("7");
-            (store.*field) = c.text;
-            EXPECT_EQ((store.*field).value(), c.result) << c.text.toStdString();
-            EXPECT_EQ(prompts->texts(), c.message ? QStringList{"YOU CAN ENTER ONLY NUMBERS!"} : QStringList{});
+            for (const bool typed : {true, false}) {
+                SettingsStore store;
+                RecordingShell shell(store);
+                shell.visible = c.visible;
+                shell.tab = c.tab;
+                ScopedPrompts prompts;
+                const bool told = typed && c.message;
+                if (told)
+                    prompts->queueAnswer(Answer::OK);
+                (store.*field) = QStringLiteral("7");
+                if (typed)
+                    store.setByUser(store.*field, c.text);
+                else
+                    (store.*field) = c.text;
+                EXPECT_EQ((store.*field).value(), c.result) << c.text.toStdString();
+                EXPECT_EQ(prompts->texts(), told ? QStringList{"YOU CAN ENTER ONLY NUMBERS!"} : QStringList{})
+                    << c.text.toStdString() << (typed ? ", typed" : ", set by code");
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -138,4 +139,33 @@ TEST(QtPrompts, MessageAndInputPromptsShowMarkupAsPlainText)
     });
     EXPECT_EQ(prompts.InputBox(text), QString());
     EXPECT_EQ(labelFormats, QList<Qt::TextFormat>{Qt::PlainText});
+}
+
+// A box stands in front of the window it belongs to: the one shown last, though the window
+// system has not made it the active one yet (a window that reads a file as it comes up and
+// tells of it does so in that moment), and, once that one is hidden, the one before it.
+TEST(QtPrompts, ABoxStandsInFrontOfTheWindowShownLastEvenBeforeItIsActive)
+{
+    QWidget first;
+    first.setWindowTitle(QStringLiteral("first"));
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    QWidget second;
+    second.setWindowTitle(QStringLiteral("second"));
+    second.show();
+    ASSERT_EQ(QApplication::activeWindow(), &first); // the window system's activation is still on its way
+
+    platform::QtPrompts prompts;
+    const auto parentOfTheNextBox = [&prompts] {
+        QWidget* parent = nullptr;
+        ModalHandler handler([&parent](QWidget* w) {
+            parent = w->parentWidget();
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+        });
+        (void)prompts.MsgBox(QStringLiteral("The host file is damaged."), platform::MsgStyle::Critical);
+        return parent;
+    };
+    EXPECT_EQ(parentOfTheNextBox(), &second);
+    second.hide();
+    EXPECT_EQ(parentOfTheNextBox(), &first);
 }

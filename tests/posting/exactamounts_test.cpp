@@ -80,7 +80,7 @@ protected:
     QString ownValuesFile() const { return store.OptionHost.value() ? hostFile() : datafiles::settingsFilePath(); }
     // The file that keeps the own values gets `text` on line n, and this run reads it again as
     // a start does, answering the message about damage (a balance that is no number, a counter
-    // of the settings file that is no count).
+    // that is no count).
     void storeOwnValueLine(int n, const QString& text)
     {
         const QString path = ownValuesFile();
@@ -91,7 +91,7 @@ protected:
         for (const QString& line : lines)
             writer.add(line);
         ASSERT_TRUE(writer.writeTo(path).ok);
-        const bool counter = !host && (n == 48 || n == 61); // the settings file's counters are counts
+        const bool counter = host ? n == 3 || n == 12 : n == 48 || n == 61; // the counters are counts
         if (!datafiles::isSoundLine(counter ? datafiles::LineRule::Count : datafiles::LineRule::Number, text))
             prompts->queueAnswer(platform::Answer::OK);
         if (host)

@@ -1,6 +1,7 @@
 // The invoice counter of a single machine damaged in its settings file, through the real
 // starts and shut-downs of the program: the start tells it, no posting counts on from it, and
-// no close writes 0 in its place, which would number the next invoice 1 again.
+// no close writes 0 in its place, which would number the next invoice 1 again. A damaged
+// switch is set in the settings window the start names, and is not told again.
 
 #include "datafiles/linefilereader.h"
 #include "datafiles/linefilewriter.h"
@@ -10,6 +11,7 @@
 #include "posting/transactionposting.h"
 #include "settingsfixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QTest>
 
@@ -121,6 +123,49 @@ TEST_F(DamagedCounterTest, ACloseKeepsTheDamagedLineAndNoInvoiceNumberIsGivenTwi
         EXPECT_EQ(invoiceNumberOf(QString::fromLatin1(name)), QString::fromLatin1(name).chopped(4));
     main().close();
     EXPECT_EQ(settingsLine(InvoiceNumberLine), "4");
+}
+
+// A host's switch found damaged in a single machine's settings file is told at every start
+// as kept until it is set in the settings window. The Network page offers it there, partly
+// checked, though the switches are the host's; a click sets it, another takes the click
+// back, and no host file is written for it. The close writes it, and the next start says
+// nothing.
+TEST_F(DamagedCounterTest, ADamagedSwitchOfASingleMachineIsSetOnTheNetworkPageAndNotToldAgain)
+{
+    startWithCompany();
+    main().close();
+    program.reset();
+    setSettingsLine(67, QStringLiteral("2"));
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    startProgram();
+    waitForProbe();
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].contains("line 67 (CheckUseMyPassword) holds \"2\"")) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains("kept as it is in the file until it is set again in the settings window"));
+
+    showSettingsOn(shell::frmBalance::NetworkTab);
+    QCheckBox* box = settings().CheckUseMyPassword;
+    EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(settings().CheckReadWrite->isEnabled()); // a sound switch stays the host's
+    prompts.script().clear();
+    click(box);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+    EXPECT_EQ(store().CheckUseMyPassword.Value.value(), 1);
+    click(box);
+    EXPECT_EQ(box->checkState(), Qt::Unchecked);
+    EXPECT_EQ(store().CheckUseMyPassword.Value.value(), 0);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(store().OptionSingleMachine.value());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+
+    main().close();
+    EXPECT_EQ(settingsLine(67), "0");
+    program.reset();
+    startProgram();
+    waitForProbe();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
 } // namespace

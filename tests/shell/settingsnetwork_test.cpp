@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -208,7 +209,10 @@ TEST_F(NetworkTest, AClickOnTheHostLabelOutsideHostModeNeverCopiesOverTheSharedT
     EXPECT_TRUE(store().OptionSingleMachine.value());
 }
 
-TEST_F(NetworkTest, TheSwitchesAreWrittenToTheHostFileAndAFailedWriteIsReportedAndKeepsTheChoice)
+// A switch the host file does not take is put back as it was: the box shows what the host
+// file, its users and this machine's settings keep, whether the writing failed or was
+// refused over a damaged shared value.
+TEST_F(NetworkTest, TheSwitchesAreWrittenToTheHostFileAndOneNotWrittenIsToldAndShownAsKept)
 {
     startWithCompany();
     const QString hostFile = createHost(shareFolder());
@@ -216,19 +220,75 @@ TEST_F(NetworkTest, TheSwitchesAreWrittenToTheHostFileAndAFailedWriteIsReportedA
     settings().CheckReadWrite->click();
     EXPECT_EQ(hostLines(hostFile)[ReadWriteLine - 1], "1");
 
-    // A share whose host file can no longer be written.
-    datafiles::setDataFileWriter([](const QString& path, const QByteArray&) {
-        return datafiles::DataFileWrite{false, false, QStringLiteral("The file \"%1\" could not be written.").arg(path)};
-    });
-    prompts->queueAnswer(Answer::OK);
-    settings().CheckReadWrite->click();
-    datafiles::setDataFileWriter({});
-    ASSERT_EQ(prompts->texts().size(), 1);
-    EXPECT_TRUE(prompts->texts().first().contains(hostFile));
-    EXPECT_FALSE(settings().CheckReadWrite->isChecked());
-    EXPECT_EQ(store().CheckReadWrite.Value.value(), 0);
-    EXPECT_TRUE(store().OptionHost.value());
-    EXPECT_EQ(hostLines(hostFile)[ReadWriteLine - 1], "1");
+    const QByteArray written = readFile(hostFile).toLatin1();
+    // The settings file of this host had held the switch damaged (kept until it is set).
+    store().ReadWriteLineDamaged = QStringLiteral("x");
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a share whose host file can no longer be written",
+         [] {
+             datafiles::setDataFileWriter([](const QString& path, const QByteArray&) {
+                 return datafiles::DataFileWrite{false, false,
+                                                 QStringLiteral("The file \"%1\" could not be written.").arg(path)};
+             });
+         },
+         [] { datafiles::setDataFileWriter({}); }, "could not be written"},
+        {"a shared counter damaged meanwhile",
+         [&] {
+             QStringList lines = hostLines(hostFile);
+             lines[2] = QStringLiteral("12a");
+             lines[ReadWriteLine - 1] = QStringLiteral("x");
+             datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+             for (const QString& line : lines)
+                 writer.add(line);
+             ASSERT_TRUE(writer.writeTo(hostFile));
+             prompts->queueAnswer(Answer::OK); // the damage is told when the Balance page reads it
+             settings().SSTab1->setCurrentIndex(shell::frmBalance::BalanceTab);
+             settings().SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
+             prompts.script().clear();
+         },
+         [] {}, "was not written: line 3 (InvoiceNumber) holds \"12a\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const QByteArray kept = readFile(hostFile).toLatin1();
+        prompts->queueAnswer(Answer::OK);
+        settings().CheckReadWrite->click();
+        c.after();
+        ASSERT_EQ(prompts->texts().size(), 1);
+        EXPECT_TRUE(prompts->texts().first().contains(hostFile));
+        EXPECT_TRUE(prompts->texts().first().contains(QString::fromLatin1(c.told))) << prompts->texts().first().toStdString();
+        EXPECT_TRUE(settings().CheckReadWrite->isChecked());
+        EXPECT_EQ(store().CheckReadWrite.Value.value(), 1);
+        EXPECT_TRUE(store().OptionHost.value());
+        EXPECT_EQ(readFile(hostFile).toLatin1(), kept);
+        prompts.script().clear();
+    }
+    EXPECT_NE(readFile(hostFile).toLatin1(), written);
+    EXPECT_EQ(store().ReadWriteLineDamaged.value(), QString("x"));
+    // Another computer sets the counter meanwhile. The host's next click, on the other switch,
+    // is written, and the switch whose clicks were not taken is kept as the host file holds
+    // it: damaged.
+    QStringList lines = hostLines(hostFile);
+    lines[2] = QStringLiteral("13");
+    datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+    for (const QString& line : lines)
+        writer.add(line);
+    ASSERT_TRUE(writer.writeTo(hostFile));
+    prompts->queueAnswer(Answer::OK); // the current password is empty
+    prompts->queueAnswer(Answer::OK); // security disabled
+    prompts->queueAnswer(Answer::OK); // read back, the file written anew keeps the damaged switch
+    settings().CheckUseMyPassword->click();
+    ASSERT_EQ(prompts->texts().size(), 3) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->texts()[2].contains("line 14 (CheckReadWrite) holds \"x\"")) << prompts->texts()[2].toStdString();
+    EXPECT_EQ(hostLines(hostFile)[2], "13");
+    EXPECT_EQ(hostLines(hostFile)[ReadWriteLine - 1], "x");
+    EXPECT_EQ(hostLines(hostFile)[UseMyPasswordLine - 1], "0");
 }
 
 TEST_F(NetworkTest, ProtectingWithoutAPasswordIsRefusedAndUnprotectingEmptiesThePassword)
@@ -272,7 +332,7 @@ TEST_F(NetworkTest, AHostThatProtectsItsUsersCarriesANewPasswordToThemAndProtect
     EXPECT_EQ(settingsLine(56), "nova");
 }
 
-TEST_F(NetworkTest, AProtectionWhoseHostFileCannotBeWrittenIsNotReadBackOverTheUsersChoice)
+TEST_F(NetworkTest, AProtectionWhoseHostFileCannotBeWrittenIsShownAsKept)
 {
     startWithCompany(QStringLiteral("abc"));
     main().HIDEPASSWORD();
@@ -286,7 +346,11 @@ TEST_F(NetworkTest, AProtectionWhoseHostFileCannotBeWrittenIsNotReadBackOverTheU
     datafiles::setDataFileWriter({});
     ASSERT_EQ(prompts->texts().size(), 1);
     EXPECT_TRUE(prompts->texts().first().contains(hostFile));
-    EXPECT_TRUE(settings().CheckUseMyPassword->isChecked());
+    // Not read back, and not taken: the host is not sent to its login, and the box shows the
+    // protection off, as the host file and the settings keep it.
+    EXPECT_FALSE(settings().CheckUseMyPassword->isChecked());
+    EXPECT_EQ(store().CheckUseMyPassword.Value.value(), 0);
+    EXPECT_EQ(hostLines(hostFile)[UseMyPasswordLine - 1], "0");
     EXPECT_TRUE(settings().isVisible());
     EXPECT_FALSE(main().txtpassword->isVisible());
     EXPECT_EQ(store().CURRENTPASSWORD.value(), "abc");
@@ -378,6 +442,14 @@ TEST_F(NetworkTest, ConnectingAsAUserReadsTheHostsValuesOrRefusesAMissingHost)
 TEST_F(NetworkTest, UpdateNetworkPublishesOnlyFromTheHostAndTellsAUserSo)
 {
     startWithCompany();
+    // Working alone there is nothing to publish: the click says so, and writes nothing.
+    showSettingsOn(shell::frmBalance::BalanceTab);
+    prompts->queueAnswer(Answer::OK);
+    settings().CmdUpdateNetwork->click();
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_TRUE(prompts->texts().first().startsWith("This computer works alone, so there is no host file to update."));
+    EXPECT_EQ(prompts->recorded().first().style, platform::MsgStyle::Information);
+    prompts.script().clear();
     const QString share = shareFolder();
     const QString hostFile = foreignHost(share, QStringLiteral("10"));
     store().lblConnectedtohostname = hostFile;
@@ -751,15 +823,17 @@ TEST(HostTreeCopyTest, ADestinationInsideTheSourceIsRefusedBeforeAnythingIsCopie
 
 } // namespace
 
-// The shared invoice counter in the host file is damaged. Update Network does not put the 0
-// the Balance page holds in its place, which would number the host's invoices from 1 again:
-// after the numbers-only message, the user is told that the host file was not written and
-// why. Once the user enters the counter, the host file is written with it.
-TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterTellsThatTheHostFileWasNotWritten)
+// A host whose host file holds a damaged shared invoice counter, from a fresh start: the start
+// tells the damage, once. The settings window opened from the launcher says nothing, as
+// nothing was typed, and shows the counter damaged as the settings file's own damage is shown.
+// The first click on Update Network says that the host file was not written and why, rather
+// than putting another value in place of the damaged one, which would number the host's
+// invoices anew. Once the user enters the counter, the host file is written with it.
+TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterAfterAFreshStartSaysWhyItWroteNothing)
 {
     startWithCompany();
-    const QString share = shareFolder();
-    const QString hostFile = createHost(share);
+    store().Balance = QStringLiteral("250");
+    const QString hostFile = createHost(shareFolder());
     QStringList lines = hostLines(hostFile);
     lines[2] = QStringLiteral("12a");
     datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
@@ -767,26 +841,56 @@ TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterTellsThatTheHostFileWa
         writer.add(line);
     ASSERT_TRUE(writer.writeTo(hostFile));
     const QByteArray damaged = readFile(hostFile).toLatin1();
-    prompts.script().clear();
-    prompts->queueAnswer(Answer::OK); // the damaged host file is told
-    prompts->queueAnswer(Answer::OK); // "YOU CAN ENTER ONLY NUMBERS!"
-    settings().SSTab1->setCurrentIndex(shell::frmBalance::BalanceTab);
-    ASSERT_EQ(prompts->texts().size(), 2);
+    main().close();
+    program.reset();
 
     prompts.script().clear();
     prompts->queueAnswer(Answer::OK);
+    makeProgram();
+    takeFoldersForShares(store());
+    startProgram();
+    waitForProbe();
+    ASSERT_TRUE(store().OptionHost.value());
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].startsWith("The host file \"" + hostFile + "\" is damaged: line 3 (InvoiceNumber) "
+                                               "holds \"12a\", which is not a whole number from 0 of at most 15 digits."))
+        << prompts->texts()[0].toStdString();
+
+    prompts.script().clear();
+    click(main().lblBalance);
+    ASSERT_TRUE(settings().isVisible());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(settings().SSTab1->currentIndex(), int(shell::frmBalance::BalanceTab));
+    EXPECT_EQ(settings().Balance->text(), "250");
+    EXPECT_EQ(settings().InvoiceNumber->text(), "");
+    EXPECT_EQ(settings().InvoiceNumber->placeholderText(), "damaged (\"12a\")");
+
     prompts->queueAnswer(Answer::OK);
     settings().CmdUpdateNetwork->click();
-    ASSERT_EQ(prompts->texts().size(), 2) << prompts->texts().join('|').toStdString();
-    EXPECT_EQ(prompts->texts()[0], "YOU CAN ENTER ONLY NUMBERS!");
-    EXPECT_EQ(prompts->texts()[1],
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(prompts->texts()[0],
               "The host file \"" + hostFile + "\" was not written: line 3 (InvoiceNumber) holds \"12a\", which is not "
-              "a number. Writing it would have put 0 in place of the damaged value. Nothing was changed. Enter the "
-              "value on the Balance page of the settings window, then try again.");
-    EXPECT_EQ(prompts->recorded()[1].style, platform::MsgStyle::Critical);
+              "a whole number from 0 of at most 15 digits. Writing it would have put a value nobody set in place of the "
+              "damaged one. Nothing was changed. Enter the value on the Balance page of the settings window, then try "
+              "again.");
+    EXPECT_EQ(prompts->recorded()[0].style, platform::MsgStyle::Critical);
     EXPECT_EQ(readFile(hostFile).toLatin1(), damaged);
 
+    // Another computer sets the counter meanwhile: the next click publishes it as it is now,
+    // and the page shows it so.
+    lines[2] = QStringLiteral("12");
+    datafiles::LineFileWriter fixed(datafiles::LastLineEnd::Written);
+    for (const QString& line : lines)
+        fixed.add(line);
+    ASSERT_TRUE(fixed.writeTo(hostFile));
     prompts.script().clear();
+    settings().CmdUpdateNetwork->click();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(hostLines(hostFile)[2], "12");
+    EXPECT_EQ(settings().InvoiceNumber->text(), "12");
+    EXPECT_EQ(settings().InvoiceNumber->placeholderText(), "");
+
+    settings().InvoiceNumber->setFocus();
     settings().InvoiceNumber->selectAll();
     QTest::keyClicks(settings().InvoiceNumber, QStringLiteral("13"));
     settings().CmdUpdateNetwork->click();

@@ -106,17 +106,16 @@ TEST_F(SettingsWindowTest, NumberFieldsKeepOnlyNumbersAndSayWhereTheUserCanSeeIt
 {
     startWithCompany();
     showSettingsOn(shell::frmBalance::BalanceTab);
-    // Assigned by code while the Balance page is shown.
+    // Assigned by code while the Balance page is shown: kept to numbers, and nothing is said
+    // about typing, as nothing was typed.
     for (const NumberCase& c : {NumberCase{"125.50", "125.50", false}, NumberCase{"-3", "-3", false},
-                                NumberCase{" 7 ", " 7 ", false}, NumberCase{"12a", "0", true},
-                                NumberCase{"", "0", true}}) {
+                                NumberCase{" 7 ", " 7 ", false}, NumberCase{"12a", "0", false},
+                                NumberCase{"", "0", false}}) {
         store().Balance = QStringLiteral("5");
         prompts.script().clear();
-        if (c.message)
-            prompts->queueAnswer(Answer::OK);
         store().Balance = QString::fromLatin1(c.text);
         EXPECT_EQ(settings().Balance->text(), QString::fromLatin1(c.expected)) << c.text;
-        EXPECT_EQ(prompts->texts(), c.message ? QStringList{"YOU CAN ENTER ONLY NUMBERS!"} : QStringList()) << c.text;
+        EXPECT_TRUE(prompts->texts().isEmpty()) << c.text;
     }
     // Typed over the whole text: every text on the way is tested.
     for (const NumberCase& c : {NumberCase{"-", "0", true}, NumberCase{".", "0", true}, NumberCase{"8", "8", false}}) {
