@@ -58,6 +58,17 @@ struct PaymentFixture {
     void hostMode() { store.OptionHost = true; }
 };
 
+// The id of a process that has ended.
+pid_t anEndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
 PaymentRecord cleared()
 {
     PaymentRecord r;
@@ -194,14 +205,7 @@ TEST(LoadHeaderForPayment, OutsideSingleMachineModeTheLoadTakesTheLockForThisUse
 // (by another installation, which writes none) is honoured.
 TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
 {
-    const pid_t ended = [] {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return child;
-    }();
+    const pid_t ended = anEndedProcess();
     const auto ofEndedProcess = [&](LockHolder& h) { h.process = ended; h.started = 0; };
     struct Case {
         const char* name;
@@ -263,14 +267,7 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
 // copy take that fresh lock away.
 TEST(LoadHeaderForPayment, ASlowTakeOverOfAnEarlierVersionsLockLeavesAFreshLockStanding)
 {
-    const pid_t ended = [] {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return child;
-    }();
+    const pid_t ended = anEndedProcess();
     PaymentFixture f;
     f.hostMode();
     f.writeHeader(HeaderLines);
