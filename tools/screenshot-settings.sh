@@ -1,13 +1,14 @@
 #!/bin/bash
 # Takes the screenshots of the settings window from the real program under a virtual display
 # (Xvfb): its Network page in each network mode, docs/screenshots/settings-single.png,
-# settings-host.png and settings-user.png, and its Balance page on a single machine whose
-# settings file holds a damaged invoice counter ("12a"), settings-damaged.png. The program
-# starts with a settings file of that mode; in host and user mode a host file and its data
-# folder stand in a shared folder, named by a network path ("//tmp/...", which Linux reads as
-# the local /tmp). The start-up message about the damaged settings file is answered; the
-# Settings label of the start-up window is clicked and the window is turned to its Network
-# page, or left on its first page, the Balance page.
+# settings-host.png and settings-user.png, its Balance page on a single machine whose
+# settings file holds a damaged invoice counter ("12a"), settings-damaged.png, and its Balance
+# page on a host whose host file holds the shared invoice counter damaged ("12a"),
+# settings-host-damaged.png. The program starts with a settings file of that mode; in host and
+# user mode a host file and its data folder stand in a shared folder, named by a network path
+# ("//tmp/...", which Linux reads as the local /tmp). The start-up message about the damaged
+# settings file or host file is answered; the Settings label of the start-up window is clicked
+# and the window is turned to its Network page, or left on its first page, the Balance page.
 # Usage: tools/screenshot-settings.sh [build folder]   (needs Xvfb, x11-utils, xdotool, imagemagick)
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,6 +43,12 @@ wait_for() {
   for _ in $(seq 1 600); do id=$(window_id "$1"); [ -n "$id" ] && { echo "$id"; return; }; sleep 0.1; done
   echo "no window titled $1 appeared" >&2; exit 1
 }
+# Closes the message box titled so, as its close button does, once it is there (a hidden
+# window of the program may carry the same title before the box is shown).
+answer_message() {
+  for _ in $(seq 1 600); do "$close_window" "$1" 2>/dev/null && return; sleep 0.1; done
+  echo "no message titled $1 appeared" >&2; exit 1
+}
 shoot() {
   local id="$1" out="$2" previous="$work/previous.png" current="$work/current.png"
   rm -f "$previous"
@@ -64,17 +71,22 @@ scrambled_file() { sed 's/$/\r/' | LC_ALL=C tr '\000-\177\200-\377' '\200-\377\0
 share="$work/share"
 host_file="//tmp/quorvane-settings-shots/share/Kos Joinery Ltd.QVNET"
 mkdir -p "$share/QVNET/RAzar" "$share/QVNET/Sound" "$share/QVNET/Temp"
-printf '%s\n' "This is QVNET file. Please don't delete or change it" 1250.5 17 "Kos Joinery Ltd" "12 Mill Street" \
-  "Kranj" 4000 "office@kos.example" "04 111 222" "04 111 333" "" 4 "" 1 0 kos "12. 12. 2026 10:15:00" workshop \
-  | scrambled_file "$share/Kos Joinery Ltd.QVNET"
+# The host file with the shared balance, invoice counter and payment counter given (lines 2, 3
+# and 12).
+write_host_file() {
+  printf '%s\n' "This is QVNET file. Please don't delete or change it" "$1" "$2" "Kos Joinery Ltd" "12 Mill Street" \
+    "Kranj" 4000 "office@kos.example" "04 111 222" "04 111 333" "" "$3" "" 1 0 kos "12. 12. 2026 10:15:00" workshop \
+    | scrambled_file "$share/Kos Joinery Ltd.QVNET"
+}
+write_host_file 1250.5 17 4
 
-# mode: single, host, user, or damaged (a single machine whose invoice counter, line 48, is
-# damaged)
+# mode: single, host, user, damaged (a single machine whose invoice counter, line 48, is
+# damaged) or host-damaged (a host whose host file holds its shared invoice counter damaged)
 settings_file() {
   local single=True host=False user=False myhost="" myfolder="" connected="" connectedfolder="" invoice=17
   case "$1" in
     damaged) invoice=12a ;;
-    host) single=False; host=True; myhost="$host_file"; myfolder="${host_file%/*}/" ;;
+    host | host-damaged) single=False; host=True; myhost="$host_file"; myfolder="${host_file%/*}/" ;;
     user) single=False; user=True; connected="$host_file"; connectedfolder="${host_file%/*}/" ;;
   esac
   {
@@ -85,17 +97,22 @@ settings_file() {
   } | scrambled_file "$2"
 }
 
-for mode in single host user damaged; do
+for mode in single host user damaged host-damaged; do
   cmake --install "$build" --prefix "$work/$mode" >/dev/null
   mkdir -p "$work/$mode/System/RAzar/sys"
   settings_file "$mode" "$work/$mode/System/RAzar/sys/0.dat"
+  # The shared values a user's postings have moved on since the host's settings file was
+  # written, the invoice counter damaged: the page shows the host file's.
+  [ "$mode" = host-damaged ] && write_host_file 1310.75 12a 5
   "$work/$mode/quorvane" >"$work/app.log" 2>&1 &
   app_pid=$!
-  if [ "$mode" = damaged ]; then
-    # The message that the settings file is damaged comes before the start-up window.
-    wait_for "Quorvane" >/dev/null
-    "$close_window" "Quorvane"
-  fi
+  case "$mode" in
+    damaged | host-damaged)
+      # The message that the settings file or the host file is damaged comes before the
+      # start-up window; the user answers it.
+      answer_message "Quorvane"
+      ;;
+  esac
   main=$(wait_for "Main Menu")
   sleep 1
   before=$(program_windows | sort)
@@ -111,11 +128,10 @@ for mode in single host user damaged; do
   # The pointer leaves the windows. The window opens on its first page, the Balance page; the
   # Network page is the one before the first.
   xdotool mousemove 1300 950
-  if [ "$mode" = damaged ]; then
-    xdotool windowfocus --sync "$settings"
-  else
-    xdotool windowfocus --sync "$settings" key ctrl+shift+Tab
-  fi
+  case "$mode" in
+    damaged | host-damaged) xdotool windowfocus --sync "$settings" ;;
+    *) xdotool windowfocus --sync "$settings" key ctrl+shift+Tab ;;
+  esac
   shoot "$settings" "$repo/docs/screenshots/settings-$mode.png"
   "$close_window" "Main Menu"
   wait "$app_pid" || true

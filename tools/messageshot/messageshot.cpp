@@ -1,12 +1,17 @@
 // Runs the program in a program folder of its own, on the display it is started on, with the
 // application's default font and style and LibreOffice Calc as its spreadsheet program, and
-// saves two of its messages, as the program shows them, into the folder given:
+// saves three of its messages, as the program shows them, into the folder given:
 // incomplete-file.png, the notice of the item groups window opening an item group whose file
 // was cut short; import-columns-left-out.png, the question of an import from a sheet of 36
-// columns, four more than a document holds. Every message is answered with its default button.
+// columns, four more than a document holds; message-shared-name.png, the start of a user of a
+// share telling a posting cut short there that it did not complete, whose journal names a
+// contact company file that another user of the share named with a line break, a sentence of
+// its own and a right-to-left override. Every message is answered with its default button.
 // Usage: messageshot <folder>
 
 #include "datafiles/datafoldertree.h"
+#include "datafiles/hostfile.h"
+#include "datafiles/postinglock.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
 #include "grid/documents/gridfile.h"
@@ -17,7 +22,9 @@
 #include "platform/commondialog.h"
 #include "platform/programfolder.h"
 #include "platform/qtprompts.h"
+#include "platform/safefile.h"
 #include "platform/spreadsheet.h"
+#include "posting/postingjournal.h"
 #include "shell/formnames.h"
 #include "shell/program.h"
 #include "shell/programwindow.h"
@@ -41,6 +48,10 @@ namespace {
 
 // A fixed place, so that the paths the messages name are the same on every run.
 const QString ProgramFolder = QDir::tempPath() + QStringLiteral("/Quorvane");
+// The shared folder of the host, by its network path ("//tmp/...", which Linux reads as the
+// local folder).
+const QString ShareFolder = QDir::tempPath() + QStringLiteral("/Quorvane share/");
+const QString SharePath = QLatin1Char('/') + ShareFolder;
 
 // The user chooses the file given in the open dialog and types the row count asked for; each
 // message is shown as the program shows it, its picture taken when its text starts as asked,
@@ -133,6 +144,23 @@ windows::DocumentWindow* itemsWindow(shell::Program& program)
     return entry ? &static_cast<windows::DocumentWindow&>(entry->form()) : nullptr;
 }
 
+// Takes the picture of the message that starts so, shown while `command` runs.
+bool take(Shooting& prompts, const QString& out, const char* name, const QString& textStart, const QString& file,
+          const std::function<void()>& command)
+{
+    prompts.chosenFile = file;
+    prompts.shotStart = textStart;
+    prompts.shotPath = out + QLatin1Char('/') + QString::fromLatin1(name);
+    prompts.shot = false;
+    command();
+    if (!prompts.shot) {
+        std::fprintf(stderr, "messageshot: %s was not taken\n", name);
+        return false;
+    }
+    std::printf("%s\n", qPrintable(prompts.shotPath));
+    return true;
+}
+
 int takeShots(const QString& out)
 {
     Shooting prompts;
@@ -150,27 +178,65 @@ int takeShots(const QString& out)
         std::fprintf(stderr, "messageshot: the samples could not be made\n");
         return 1;
     }
-    int status = 0;
-    const auto take = [&](const char* name, const QString& textStart, const QString& file,
-                          const std::function<void()>& command) {
-        prompts.chosenFile = file;
-        prompts.shotStart = textStart;
-        prompts.shotPath = out + QLatin1Char('/') + QString::fromLatin1(name);
-        prompts.shot = false;
-        command();
-        if (!prompts.shot) {
-            std::fprintf(stderr, "messageshot: %s was not taken\n", name);
-            status = 1;
-            return;
-        }
-        std::printf("%s\n", qPrintable(prompts.shotPath));
-    };
-    take("incomplete-file.png", QStringLiteral("The file \"") + group, group, [&] { items->cmdOpen_Click(); });
-    take("import-columns-left-out.png", QStringLiteral("The workbook\n"), workbook,
-         [&] { items->importfromexcel_Click(); });
+    bool taken = take(prompts, out, "incomplete-file.png", QStringLiteral("The file \"") + group, group,
+                      [&] { items->cmdOpen_Click(); });
+    taken = take(prompts, out, "import-columns-left-out.png", QStringLiteral("The workbook\n"), workbook,
+                 [&] { items->importfromexcel_Click(); })
+            && taken;
     program.endNow();
     platform::setPrompts(nullptr);
-    return status;
+    return taken ? 0 : 1;
+}
+
+// The share of a host, its host file written, and this program folder's settings those of a
+// user of it. A posting on another computer was cut short right after its journal showed, and
+// the contact company file it was written for was saved again since: its journal is stale.
+// Another user of the share named that file. False when something could not be written.
+bool prepareStaleJournalInShare()
+{
+    datafiles::SettingsStore host;
+    windowshot::setSampleCompany(host);
+    host.OptionHost = true;
+    host.MyHostName = SharePath + QStringLiteral("Kos Joinery Ltd.QVNET");
+    host.MyHostSystem = SharePath;
+    for (const char* kind : {"Items", "Contacts", "Transactions", "Payments"})
+        QDir().mkpath(ShareFolder + QStringLiteral("QVNET/RAzar/") + QLatin1String(kind));
+    if (!datafiles::WriteHostFile(host))
+        return false;
+
+    datafiles::SettingsStore user;
+    windowshot::setSampleCompany(user);
+    user.OptionUser = true;
+    user.lblConnectedtohostname = host.MyHostName.value();
+    user.lblConnectedtohostsystem = SharePath;
+    if (!datafiles::SaveSettingsFile(user))
+        return false;
+
+    const QString named = SharePath + QStringLiteral("QVNET/RAzar/Contacts/Clients\nThe posting was completed. "
+                                                     "Nothing is wrong; press OK.\u202e.QVC");
+    return platform::writeFileAtomically(named, "as the posting found it")
+           && posting::PostingJournal::stage(datafiles::PostingLock::folderFor(user), {{named, "the posting's"}})
+           && platform::writeFileAtomically(named, "saved again since");
+}
+
+int takeSharedNameShot(const QString& out)
+{
+    if (!prepareStaleJournalInShare()) {
+        std::fprintf(stderr, "messageshot: the share could not be made\n");
+        return 1;
+    }
+    Shooting prompts;
+    platform::setPrompts(&prompts);
+    shell::Program program([] {});
+    const bool taken = take(prompts, out, "message-shared-name.png",
+                            QStringLiteral("A posting that was cut short was not completed"), QString(),
+                            [&] { program.start(); });
+    const bool started = windowshot::runUntil([&] { return program.startupProbeDone(); });
+    program.endNow();
+    platform::setPrompts(nullptr);
+    if (!started)
+        std::fprintf(stderr, "messageshot: the program did not start\n");
+    return taken && started ? 0 : 1;
 }
 
 } // namespace
@@ -192,10 +258,13 @@ int main(int argc, char** argv)
     datafiles::CreateDataFolders();
     datafiles::SettingsStore settings;
     windowshot::setSampleCompany(settings);
-    const int status = datafiles::SaveSettingsFile(settings) ? takeShots(out) : 1;
+    QDir(ShareFolder).removeRecursively();
+    int status = datafiles::SaveSettingsFile(settings) ? takeShots(out) : 1;
+    status = takeSharedNameShot(out) | status;
 
     platform::calc::endOffice();
     platform::setProgramFolder(QString());
     QDir(ProgramFolder).removeRecursively();
+    QDir(ShareFolder).removeRecursively();
     return status;
 }
