@@ -94,10 +94,10 @@ bool DocumentWindow::networkFolderCheck()
     const datafiles::SettingsStore& s = store();
     if (!s.OptionHost.value() && !s.OptionUser.value())
         return true;
-    for (const QString& host : {s.MyHostSystem.value(), s.lblConnectedtohostsystem.value()})
-        if (!host.isEmpty() && datafiles::FolderExists(host + QStringLiteral("QVNET/RAzar/") + m_kind.dataFolder))
-            return true;
-    prompts().MsgBox(m_kind.networkFolderMissing, platform::MsgStyle::Critical);
+    const QString problem = datafiles::networkFolderProblem(s, m_kind.dataFolder, m_kind.networkFolderMissing);
+    if (problem.isEmpty())
+        return true;
+    prompts().MsgBox(problem, platform::MsgStyle::Critical);
     return false;
 }
 

@@ -366,7 +366,8 @@ protected:
     // The kind's folder below the data root of the current network mode, ending with "/".
     QString dataFolder() const;
     // Host or user mode: one of the two network folders of the kind must exist; otherwise
-    // the kind's message. True when the command may go on.
+    // the kind's message, or the sentence that tells a link in the share on the way to it.
+    // True when the command may go on.
     bool networkFolderCheck();
     bool isNetworkUser() const;
     // Save and Save As: a network user is told and refused. True when refused.
