@@ -101,6 +101,15 @@ bool DocumentWindow::networkFolderCheck()
     return false;
 }
 
+bool DocumentWindow::tellLinkInShare(const QString& path)
+{
+    const QString link = datafiles::LinkInShareSentence(path, QStringLiteral("read"));
+    if (link.isEmpty())
+        return false;
+    prompts().MsgBox(link, platform::MsgStyle::Critical);
+    return true;
+}
+
 bool DocumentWindow::isNetworkUser() const
 {
     return store().OptionUser.value() && store().CheckReadWrite.Value.value() == 0;
@@ -241,6 +250,9 @@ void DocumentWindow::file_Click(int slot)
     if (!networkFolderCheck())
         return;
     const QString path = m_recent.path(slot);
+    // Told before "Save Changes?", and the entry kept: the file may well be there.
+    if (tellLinkInShare(path))
+        return;
     if (!datafiles::FileExists(path)) {
         if (QAction* entry = menu(QStringLiteral("file%1").arg(slot))) {
             entry->setText(QString());
@@ -301,7 +313,7 @@ void DocumentWindow::cmdOpen_Click()
     if (!prompts().ShowOpen(d))
         return;
     const QString path = d.FileName;
-    if (path.isEmpty() || !datafiles::FileExists(path)) {
+    if (path.isEmpty() || tellLinkInShare(path) || !datafiles::FileExists(path)) {
         restore(before);
         return;
     }
@@ -320,7 +332,7 @@ void DocumentWindow::cmdOpen_Click()
 void DocumentWindow::openFoundFile(const QString& path)
 {
     // Changes that NEWLIST's Yes could not save are not thrown away for another document.
-    if (!networkFolderCheck() || isChanged())
+    if (!networkFolderCheck() || isChanged() || tellLinkInShare(path))
         return;
     if (!datafiles::FileExists(path)) {
         prompts().MsgBox(QStringLiteral("The file \"%1\" could not be found.").arg(platform::shownName(path)),

@@ -323,6 +323,91 @@ TEST_P(SharedLinks, ALinkOnTheWayToTheKindsFolderIsToldByTheNetworkCheck)
     }
 }
 
+// A document chosen to be opened is hidden by a link that another user of the share laid in
+// place of a folder on its way, to a folder of this computer's user without it: in place of the
+// data folder while the open dialog is shown, past the network check, or in place of a folder
+// below the kind's, which the check does not look at. Open and the document's recent entry
+// tell the link once, naming the document, instead of passing over it as gone; a network user
+// who may only read is told nothing else either. Nothing opens, the window keeps its document
+// (and its lock), the recent entry stays, and nothing of the victim's changes.
+TEST_P(SharedLinks, ADocumentALinkHidesIsToldOnceAndNothingOpens)
+{
+    enum class Route { OpenWhileTheDialogIsShown, Open, RecentEntry };
+    struct Case {
+        const char* what;
+        Route route;
+        bool readingUser; // a user of the share who may only read, or its host
+    };
+    const Case cases[] = {
+        {"Open, the data folder a link as the dialog is shown", Route::OpenWhileTheDialogIsShown, false},
+        {"Open, a folder below the kind's a link", Route::Open, false},
+        {"the recent entry, a folder below the kind's a link", Route::RecentEntry, false},
+        {"the recent entry of a user who may only read", Route::RecentEntry, true},
+    };
+    const QString data = shared.path() + QStringLiteral("/QVNET");
+    const QString older = inShared(QStringLiteral("Older"));
+    const QString shown = inShared(fileName(QStringLiteral("Tools")));
+    const QString hidden = older + QLatin1Char('/') + fileName(QStringLiteral("Nails"));
+    writeDocument(shown, {QStringLiteral("hammer")});
+    writeDocument(hidden, {QStringLiteral("nail")});
+    for (const Case& c : cases) {
+        if (c.readingUser && !row().networkUserOpensReadOnly)
+            continue; // the kind turns such a user away at Open; its own tests cover it
+        SCOPED_TRACE(c.what);
+        if (c.readingUser)
+            program.beUser(shared.path(), false);
+        else
+            beHostOfTheShare();
+        openWindow();
+        // The hidden document in the recent entries' first slot, the shown one opened after it.
+        const int notices = c.readingUser ? int(row().networkUserOpens.size()) : 0;
+        for (int i = 0; i < 2 * notices; ++i)
+            prompts->queueAnswer(Answer::OK);
+        openThroughDialog(hidden);
+        openThroughDialog(shown);
+        ASSERT_EQ(slot(1).Caption.value(), hidden);
+        const QString title = window->windowTitle();
+        const QString victim = victimFolder(QStringList());
+        const QString replaced = c.route == Route::OpenWhileTheDialogIsShown ? data : older;
+
+        prompts.script().clear();
+        prompts->queueAnswer(Answer::OK);
+        switch (c.route) {
+        case Route::OpenWhileTheDialogIsShown:
+            prompts->queueOpen(hidden, [&] { linkInPlaceOf(replaced, victim); });
+            window->cmdOpen_Click();
+            break;
+        case Route::Open:
+            linkInPlaceOf(replaced, victim);
+            openThroughDialog(hidden);
+            break;
+        case Route::RecentEntry:
+            linkInPlaceOf(replaced, victim);
+            window->file_Click(1);
+            break;
+        }
+        QStringList messages;
+        for (const testsupport::RecordedPrompt& prompt : prompts->recorded())
+            if (prompt.kind == testsupport::PromptKind::MsgBox)
+                messages << prompt.text;
+        EXPECT_EQ(messages, QStringList{sentence(hidden, "read")});
+        EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("hammer"));
+        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("0"));
+        EXPECT_EQ(slot(1).Caption.value(), hidden);
+        EXPECT_EQ(treeOf(victim), victimBefore);
+        takeTheLinkAway(replaced);
+        EXPECT_EQ(lockOf(shown).has_value(), !c.readingUser);
+        EXPECT_FALSE(lockOf(hidden));
+
+        window.reset();
+        program.documentWindow = nullptr;
+        QFile::remove(services::EditLockFile::pathOf(shown));
+        QDir(victim).removeRecursively();
+    }
+}
+
 // A document of the share that is a link to a document of this computer's user is not opened:
 // nothing of the victim's comes into the window, and from there into the share at a save.
 TEST_P(SharedLinks, OpeningADocumentThroughALinkInTheShareIsRefused)
