@@ -119,7 +119,7 @@ TEST_F(SearchIntoItems, TheListingDocksBesideTheWindowAndOpensAResultIntoIt)
 // link to a folder of this computer's user without them in place of a folder on the way to a
 // result: the data folder or the result's own folder, before the double click or while the
 // window asks "Save Changes?" for it. The double click tells the link once, naming the result,
-// where the file search once said it no longer exists and the window that it could not be
+// where the file search used to say it no longer exists and the window that it could not be
 // found. Laid before, it is told before the window is asked to give up its document, which
 // stays; nothing of the victim's changes.
 TEST_F(SearchIntoItems, AResultALinkInTheShareHidesIsToldOnceAsALink)

@@ -246,12 +246,12 @@ TEST_P(SharedLinks, ADocumentOfAShareTheSettingsNameIsConfinedWhileWorkingAlone)
 }
 
 // Where the network check looks for the kind's folder, another user of the share has put a link
-// in place of the data folder or of the kind's folder, to a folder of this computer's user:
-// one without the kind's folder (which the check once told as a network error) or one with it
-// and a document of the name (which the check once let through). Open, a recent entry, the
-// listing and Save each tell the link once, naming the folder looked for, and do nothing else;
-// the window keeps its document, and nothing of the victim's changes. A data folder really out
-// of reach is told as before.
+// in place of the data folder or of the kind's folder, to a folder of this computer's user: one
+// without the kind's folder (which the check used to tell as a network error) or one with it
+// and a document of the name (which it used to let through). Open, a recent entry, the listing
+// and Save each tell the link once, naming the folder looked for, and do nothing else; the
+// window keeps its document, and nothing of the victim's changes. A data folder really out of
+// reach is told as before.
 TEST_P(SharedLinks, ALinkOnTheWayToTheKindsFolderIsToldByTheNetworkCheck)
 {
     enum class InPlaceOf { DataFolder, KindsFolder, Nothing };
