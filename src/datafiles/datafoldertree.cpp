@@ -86,4 +86,25 @@ QString DataRoot(const SettingsStore& store)
     return programPath(QStringLiteral("System/RAzar/"));
 }
 
+QString networkFolderProblem(const SettingsStore& store, const QString& kindFolder, const QString& outOfReach)
+{
+    QString linkMet;
+    for (const QString& host : {store.MyHostSystem.value(), store.lblConnectedtohostsystem.value()}) {
+        if (host.isEmpty())
+            continue;
+        QString folder = host + QStringLiteral("QVNET/RAzar/") + kindFolder;
+        if (folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        // A folder reached only through a symbolic link below the share is not the share's,
+        // wherever the link leads (another user of the share may have laid it): nothing below
+        // the share follows it, and neither does this look.
+        const QString link = LinkInShareSentence(folder, QStringLiteral("opened"));
+        if (link.isEmpty() && FolderExists(folder))
+            return QString();
+        if (linkMet.isEmpty())
+            linkMet = link;
+    }
+    return linkMet.isEmpty() ? outOfReach : linkMet;
+}
+
 } // namespace datafiles

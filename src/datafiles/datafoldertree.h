@@ -38,6 +38,13 @@ void emptyTempFolder();
 // the local "System/RAzar/", or "QVNET/RAzar/" in the host file's folder.
 QString DataRoot(const SettingsStore& store);
 
+// Why host and user mode cannot reach the network folder "QVNET/RAzar/<kindFolder>" ("" for
+// the data folder itself) through the host's own folder or the connected host's, either of
+// which will do (an empty one names no folder); empty text when they can. A symbolic link
+// below the shared folder on the way to it is told naming that folder, whatever the link
+// leads to, since nothing there follows it; a share that is not there, as `outOfReach`.
+QString networkFolderProblem(const SettingsStore& store, const QString& kindFolder, const QString& outOfReach);
+
 // The folders below a data root and the default template files in them.
 inline const QString ItemsFolder = QStringLiteral("Items/");
 inline const QString ContactsFolder = QStringLiteral("Contacts/");

@@ -71,6 +71,11 @@ bool LinkStandsInShare(const QString& path)
     return error == ELOOP || (error == 0 && S_ISLNK(status.st_mode));
 }
 
+QString LinkInShareSentence(const QString& path, const QString& done)
+{
+    return LinkStandsInShare(path) ? platform::ConfinedFolder::failure(path, done, ELOOP) : QString();
+}
+
 bool FolderExists(const QString& path)
 {
     const QString folder = path.isEmpty() ? QStringLiteral("/") : path;

@@ -19,6 +19,9 @@ bool FileExists(const QString& path);
 // anywhere on its way, so that a reader tells that rather than take the file for missing (a
 // link in place of a folder may lead to one without the file) or for there. False elsewhere.
 bool LinkStandsInShare(const QString& path);
+// The sentence that tells such a link, naming the path (it could not be `done`: "read",
+// "opened"); empty when none stands there.
+QString LinkInShareSentence(const QString& path, const QString& done);
 
 // True when the path names a folder that can be listed, with or without a trailing
 // separator; false for a file or a missing folder.

@@ -1,6 +1,6 @@
 #include "posting/postingchecks.h"
 
-#include "datafiles/fileprocedures.h"
+#include "datafiles/datafoldertree.h"
 #include "datafiles/postinglock.h"
 #include "datafiles/settingsstore.h"
 #include "platform/shownname.h"
@@ -48,14 +48,10 @@ CheckResult checkNetwork(const datafiles::SettingsStore& store, const QString& k
 {
     if (store.networkMode() == datafiles::NetworkMode::SingleMachine)
         return {};
-    // Either folder will do, in both modes; an empty one names no folder at all.
-    const auto reachable = [&](const QString& hostFolder) {
-        return !hostFolder.isEmpty()
-            && datafiles::FolderExists(hostFolder + QStringLiteral("QVNET/RAzar/") + kindFolder);
-    };
-    if (!reachable(store.MyHostSystem.value()) && !reachable(store.lblConnectedtohostsystem.value()))
-        return refuse(Refusal::NetworkFolderMissing,
-                      QStringLiteral("Network connection error. Can't find Network %1 Directory.").arg(kindName));
+    if (const QString problem = datafiles::networkFolderProblem(
+            store, kindFolder, QStringLiteral("Network connection error. Can't find Network %1 Directory.").arg(kindName));
+        !problem.isEmpty())
+        return refuse(Refusal::NetworkFolderMissing, problem);
     if (store.OptionUser.value() && store.CheckReadWrite.Value.value() == 0)
         return refuse(Refusal::NetworkUserMayNotWrite,
                       QStringLiteral("Network users are not allowed to edit files. Contact your "

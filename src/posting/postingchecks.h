@@ -29,7 +29,8 @@ CheckResult refuse(Refusal refusal, const QString& text, const QString& title = 
 // In host and user mode: the shared folder below "QVNET/RAzar/" (kindFolder, as
 // "Transactions/") must be reachable through the host's or the connected host's folder, and
 // a network user whose host does not let users write is refused. kindName is the folder's
-// name in the message ("Transactions").
+// name in the message ("Transactions"); a link in the share on the way to the folder is told
+// as such instead (datafiles::networkFolderProblem).
 CheckResult checkNetwork(const datafiles::SettingsStore& store, const QString& kindFolder,
                          const QString& kindName);
 

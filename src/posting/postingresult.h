@@ -16,7 +16,8 @@ namespace posting {
 enum class Refusal {
     None,
     // Network mode
-    NetworkFolderMissing,   // the shared transactions (payments) folder cannot be reached
+    NetworkFolderMissing,   // the shared transactions (payments) folder cannot be reached (a
+                            // link in the share on its way is told as such)
     NetworkUserMayNotWrite, // a user whose host lets network users only read
     HostFileUnreadable,     // the host file could not be read to apply the posting to it
     // The transaction header

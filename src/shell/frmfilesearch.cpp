@@ -1,5 +1,6 @@
 #include "shell/frmfilesearch.h"
 
+#include "datafiles/fileprocedures.h"
 #include "datafiles/settingsstore.h"
 #include "platform/onscreen.h"
 #include "platform/prompts.h"
@@ -397,7 +398,13 @@ void frmFileSearch::FileList_DblClick()
     const FileSearchKind* kind = fileSearchKind(settings().ActiveList);
     if (!kind)
         return;
-    // Checked before the document window is asked to give up its document for it.
+    // Checked before the document window is asked to give up its document for it. Below a
+    // shared folder, where no link is followed, a link at the file or on its way is told as
+    // what it is, not as a file gone.
+    if (const QString link = datafiles::LinkInShareSentence(path, QStringLiteral("read")); !link.isEmpty()) {
+        platform::prompts().MsgBox(link, platform::MsgStyle::Critical);
+        return;
+    }
     if (!QFileInfo(path).isFile()) {
         platform::prompts().MsgBox(QStringLiteral("File ") + platform::shownName(path) + QStringLiteral(" no longer exists."),
                                    platform::MsgStyle::Critical);

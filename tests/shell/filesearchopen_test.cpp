@@ -5,6 +5,7 @@
 
 #include "shell/filesearchhost.h"
 #include "shell/frmfilesearch.h"
+#include "platform/confinedfolder.h"
 #include "support/scopedprompts.h"
 #include "support/tempprogramfolder.h"
 #include "windows/document/documentfixture.h"
@@ -13,7 +14,9 @@
 
 #include <QPushButton>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +113,76 @@ TEST_F(SearchIntoItems, TheListingDocksBesideTheWindowAndOpensAResultIntoIt)
     doubleClick(itemGroup(QStringLiteral("old/Nails.QVI")));
     EXPECT_EQ(prompts->texts(), QStringList());
     EXPECT_EQ(items->windowTitle(), QStringLiteral("Items Group [ Nails.QVI ]"));
+}
+
+// The window hosts a share and lists its item groups; then another user of the share puts a
+// link to a folder of this computer's user without them in place of a folder on the way to a
+// result: the data folder or the result's own folder, before the double click or while the
+// window asks "Save Changes?" for it. The double click tells the link once, naming the result,
+// where the file search used to say it no longer exists and the window that it could not be
+// found. Laid before, it is told before the window is asked to give up its document, which
+// stays; nothing of the victim's changes.
+TEST_F(SearchIntoItems, AResultALinkInTheShareHidesIsToldOnceAsALink)
+{
+    QTemporaryDir share;
+    program.beHost(share.path());
+    program.store.MyHostName = share.path() + QStringLiteral("/Firma.QVNET");
+    const QString data = share.path() + QStringLiteral("/QVNET");
+    const QString groups = data + QStringLiteral("/RAzar/Items");
+    const QString tools = groups + QStringLiteral("/Tools.QVI");
+    const QString nails = groups + QStringLiteral("/Older/Nails.QVI");
+    windowtest::writeDocument(tools, {QStringLiteral("hammer")});
+    windowtest::writeDocument(nails, {QStringLiteral("nail")});
+    const QString victim = folder.makeFolder(QStringLiteral("victim"));
+    struct Case {
+        const char* what;
+        QString replaced;
+        bool whileAsked;
+    };
+    const Case cases[] = {{"the data folder, before", data, false},
+                          {"the result's folder, before", groups + QStringLiteral("/Older"), false},
+                          {"the result's folder, while Save Changes? is asked", groups + QStringLiteral("/Older"), true}};
+    prompts->queueOpen(tools);
+    items->cmdOpen_Click();
+    ASSERT_EQ(items->windowTitle(), QStringLiteral("Items Group [ Tools.QVI ]"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items->button(QStringLiteral("cmdList"))->click();
+        search.waitForSearches();
+        ASSERT_EQ(search.FileList->count(), 2);
+        const auto lay = [&] {
+            ASSERT_TRUE(QDir().rename(c.replaced, c.replaced + QStringLiteral(".moved")));
+            ASSERT_TRUE(QFile::link(victim, c.replaced));
+        };
+        prompts.script().clear();
+        if (c.whileAsked) {
+            items->List1().ChangeItem(1, 1, QStringLiteral("my work"));
+            emit items->List1().GridKeyDown(65, 0, 1, 1);
+            prompts->queueAnswer([&](const testsupport::RecordedPrompt&) {
+                lay();
+                return Answer::No;
+            });
+        } else {
+            lay();
+        }
+        prompts->queueAnswer(Answer::OK);
+        doubleClick(nails);
+
+        const QString told = platform::ConfinedFolder::failure(nails, QStringLiteral("read"), ELOOP);
+        const QStringList expected = c.whileAsked ? QStringList{QStringLiteral("Save Changes?"), told} : QStringList{told};
+        EXPECT_EQ(prompts->texts(), expected);
+        EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
+        if (c.whileAsked) { // the user let the document go
+            EXPECT_EQ(items->windowTitle(), QStringLiteral("Items Group [ Unsaved ]"));
+        } else {
+            EXPECT_EQ(items->windowTitle(), QStringLiteral("Items Group [ Tools.QVI ]"));
+            EXPECT_EQ(items->List1().GetItem(1, 1), QStringLiteral("hammer"));
+        }
+        EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        ASSERT_TRUE(QFile::remove(c.replaced));
+        ASSERT_TRUE(QDir().rename(c.replaced + QStringLiteral(".moved"), c.replaced));
+    }
 }
 
 TEST_F(SearchIntoItems, TheDriveSearchOpensAtTheStoredPlacementForItemGroups)

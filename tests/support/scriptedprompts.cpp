@@ -55,6 +55,14 @@ void ScriptedPrompts::queueOpen(const QString& path)
     opens_.push_back(chooseFile(path));
 }
 
+void ScriptedPrompts::queueOpen(const QString& path, std::function<void()> whileShown)
+{
+    opens_.push_back([choose = chooseFile(path), whileShown = std::move(whileShown)](platform::CommonDialog& d) {
+        whileShown();
+        return choose(d);
+    });
+}
+
 void ScriptedPrompts::queueOpenCancel()
 {
     opens_.push_back(cancel);

@@ -38,6 +38,7 @@ public:
     void queueSave(const QString& path);
     // The same, with what happens elsewhere (another computer, another user of a share) while
     // the dialog is shown.
+    void queueOpen(const QString& path, std::function<void()> whileShown);
     void queueSave(const QString& path, std::function<void()> whileShown);
     void queueSaveCancel();
     void queueColor(uint32_t color);

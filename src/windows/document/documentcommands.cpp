@@ -94,11 +94,20 @@ bool DocumentWindow::networkFolderCheck()
     const datafiles::SettingsStore& s = store();
     if (!s.OptionHost.value() && !s.OptionUser.value())
         return true;
-    for (const QString& host : {s.MyHostSystem.value(), s.lblConnectedtohostsystem.value()})
-        if (!host.isEmpty() && datafiles::FolderExists(host + QStringLiteral("QVNET/RAzar/") + m_kind.dataFolder))
-            return true;
-    prompts().MsgBox(m_kind.networkFolderMissing, platform::MsgStyle::Critical);
+    const QString problem = datafiles::networkFolderProblem(s, m_kind.dataFolder, m_kind.networkFolderMissing);
+    if (problem.isEmpty())
+        return true;
+    prompts().MsgBox(problem, platform::MsgStyle::Critical);
     return false;
+}
+
+bool DocumentWindow::tellLinkInShare(const QString& path)
+{
+    const QString link = datafiles::LinkInShareSentence(path, QStringLiteral("read"));
+    if (link.isEmpty())
+        return false;
+    prompts().MsgBox(link, platform::MsgStyle::Critical);
+    return true;
 }
 
 bool DocumentWindow::isNetworkUser() const
@@ -241,6 +250,9 @@ void DocumentWindow::file_Click(int slot)
     if (!networkFolderCheck())
         return;
     const QString path = m_recent.path(slot);
+    // Told before "Save Changes?", and the entry kept: the file may well be there.
+    if (tellLinkInShare(path))
+        return;
     if (!datafiles::FileExists(path)) {
         if (QAction* entry = menu(QStringLiteral("file%1").arg(slot))) {
             entry->setText(QString());
@@ -301,7 +313,7 @@ void DocumentWindow::cmdOpen_Click()
     if (!prompts().ShowOpen(d))
         return;
     const QString path = d.FileName;
-    if (path.isEmpty() || !datafiles::FileExists(path)) {
+    if (path.isEmpty() || tellLinkInShare(path) || !datafiles::FileExists(path)) {
         restore(before);
         return;
     }
@@ -320,7 +332,7 @@ void DocumentWindow::cmdOpen_Click()
 void DocumentWindow::openFoundFile(const QString& path)
 {
     // Changes that NEWLIST's Yes could not save are not thrown away for another document.
-    if (!networkFolderCheck() || isChanged())
+    if (!networkFolderCheck() || isChanged() || tellLinkInShare(path))
         return;
     if (!datafiles::FileExists(path)) {
         prompts().MsgBox(QStringLiteral("The file \"%1\" could not be found.").arg(platform::shownName(path)),

@@ -366,8 +366,13 @@ protected:
     // The kind's folder below the data root of the current network mode, ending with "/".
     QString dataFolder() const;
     // Host or user mode: one of the two network folders of the kind must exist; otherwise
-    // the kind's message. True when the command may go on.
+    // the kind's message, or the sentence that tells a link in the share on the way to it.
+    // True when the command may go on.
     bool networkFolderCheck();
+    // A file chosen to be opened, at or on whose way below a shared folder a symbolic link
+    // stands, is told so, naming it, and not opened: the link is followed by nothing there,
+    // and a link in place of a folder may lead to one without the file. True when told.
+    bool tellLinkInShare(const QString& path);
     bool isNetworkUser() const;
     // Save and Save As: a network user is told and refused. True when refused.
     bool refuseNetworkUser();

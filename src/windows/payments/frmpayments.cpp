@@ -509,13 +509,11 @@ bool frmPayments::networkDataFolderCheck()
     const datafiles::SettingsStore& store = m_context.store;
     if (store.networkMode() == datafiles::NetworkMode::SingleMachine)
         return true;
-    // Either folder will do, in both modes; an empty one names no folder at all.
-    const auto reachable = [](const QString& hostFolder) {
-        return !hostFolder.isEmpty() && datafiles::FolderExists(hostFolder + QStringLiteral("QVNET/RAzar/"));
-    };
-    if (reachable(store.MyHostSystem.value()) || reachable(store.lblConnectedtohostsystem.value()))
+    const QString problem = datafiles::networkFolderProblem(
+        store, QString(), QStringLiteral("Network connection error. Can't find Network Directory."));
+    if (problem.isEmpty())
         return true;
-    m_context.prompts.MsgBox(QStringLiteral("Network connection error. Can't find Network Directory."), Critical);
+    m_context.prompts.MsgBox(problem, Critical);
     return false;
 }
 

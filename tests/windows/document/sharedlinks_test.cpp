@@ -9,6 +9,7 @@
 #include "datafiles/hostfile.h"
 #include "platform/confinedfolder.h"
 
+#include <QDirIterator>
 #include <cerrno>
 
 namespace windowtest {
@@ -25,24 +26,48 @@ protected:
         program.beHost(shared.path());
         program.store.MyHostName = shared.path() + QStringLiteral("/Firma.QVNET");
     }
+    // A user of the share who may write, connected to it.
+    void beUserOfTheShare()
+    {
+        program.beUser(shared.path(), true);
+        program.store.lblConnectedtohostname = shared.path() + QStringLiteral("/Firma.QVNET");
+    }
     // A folder of this computer's user outside the share, holding a document of the kind under
-    // `name`, and nobody else may enter it.
-    QString victimFolder(const QString& name)
+    // each name given (and the folders on their way), and nobody else may enter it.
+    QString victimFolder(const QStringList& names)
     {
         const QString victim = folder.makeFolder(QStringLiteral("victim"));
-        writeDocument(victim + QLatin1Char('/') + name, {QStringLiteral("the victim's own")});
+        for (const QString& name : names)
+            writeDocument(victim + QLatin1Char('/') + name, {QStringLiteral("the victim's own")});
         QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         victimBefore = treeOf(victim);
         return victim;
     }
-    // Every file below the folder with its bytes.
+    QString victimFolder(const QString& name) { return victimFolder(QStringList{name}); }
+    // Every file and folder below the folder, at every depth, with the bytes of each file.
     static std::map<QString, QByteArray> treeOf(const QString& root)
     {
         std::map<QString, QByteArray> tree;
         const QDir dir(root);
-        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            tree[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("/") : bytesOf(dir.filePath(name));
+        QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            tree[dir.relativeFilePath(path)] = entries.fileInfo().isDir() ? QByteArray("/") : bytesOf(path);
+        }
         return tree;
+    }
+    // Another user of the share puts a link to `target` in place of the folder, which is kept
+    // beside it; and takes it away again.
+    static void linkInPlaceOf(const QString& folder, const QString& target)
+    {
+        ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::link(target, folder));
+    }
+    static void takeTheLinkAway(const QString& folder)
+    {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".moved"), folder));
     }
     QString sentence(const QString& path, const char* done) const
     {
@@ -82,30 +107,39 @@ void atItsFolder(const QString& path, const QString& victim)
 
 // The document was opened from the share; then another user of the share lays a link at its
 // name, or at its folder. Save tells the link, naming the file: not that the file changed on
-// disk, nor that it is read-only. Nothing is written, and the list stays as the user left it.
+// disk, nor that it is read-only. Where the folder is the kind's own, the network check that
+// comes first tells it, naming that folder. Nothing is written, and the list stays as the user
+// left it.
 TEST_P(SharedLinks, SaveOfADocumentThatBecameALinkIsRefusedNamingIt)
 {
     SKIP_UNLESS_SAVES_PLAINLY();
     beHostOfTheShare();
-    const Laid cases[] = {{"at the name", atTheName},
-                          {"at the name, to a read-only file", atTheNameToAReadOnlyFile},
-                          {"at its folder", atItsFolder}};
-    for (const Laid& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString path = inShared(fileName(QStringLiteral("Tools")));
+    struct Case {
+        Laid laid;
+        const char* below; // the document's folder below the kind's
+        bool toldByTheCheck;
+    };
+    const Case cases[] = {{{"at the name", atTheName}, "", false},
+                          {{"at the name, to a read-only file", atTheNameToAReadOnlyFile}, "", false},
+                          {{"at its folder, the kind's own", atItsFolder}, "", true},
+                          {{"at its folder below the kind's", atItsFolder}, "Older/", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.laid.what);
+        const QString path = inShared(QLatin1String(c.below) + fileName(QStringLiteral("Tools")));
         writeDocument(path, {QStringLiteral("hammer")});
         openWindow();
         openThroughDialog(path);
         ASSERT_EQ(window->windowTitle(), caption(fileName(QStringLiteral("Tools"))));
         edit(QStringLiteral("edited here"));
         const QString victim = victimFolder(fileName(QStringLiteral("Tools")));
-        c.lay(path, victim);
+        c.laid.lay(path, victim);
 
         prompts.script().clear();
         prompts->queueAnswer(Answer::OK);
         EXPECT_FALSE(window->cmdSave_Click());
         ASSERT_EQ(prompts->recorded().size(), 1);
-        EXPECT_EQ(prompts->recorded()[0].text, sentence(path, "written"));
+        EXPECT_EQ(prompts->recorded()[0].text,
+                  c.toldByTheCheck ? sentence(sharedDocuments().chopped(1), "opened") : sentence(path, "written"));
         EXPECT_EQ(prompts->recorded()[0].style, platform::MsgStyle::Critical);
         EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("edited here"));
         EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
@@ -114,9 +148,10 @@ TEST_P(SharedLinks, SaveOfADocumentThatBecameALinkIsRefusedNamingIt)
 
         window.reset();
         program.documentWindow = nullptr;
-        QFile::remove(sharedDocuments().chopped(1));
+        const QString folderOfPath = QFileInfo(path).absolutePath();
+        QFile::remove(folderOfPath);
         QFile::remove(path);
-        QDir().rename(sharedDocuments().chopped(1) + QStringLiteral(".moved"), sharedDocuments().chopped(1));
+        QDir().rename(folderOfPath + QStringLiteral(".moved"), folderOfPath);
         QDir(sharedDocuments()).removeRecursively();
         QDir().mkpath(sharedDocuments());
         QFile::setPermissions(victim + QLatin1Char('/') + fileName(QStringLiteral("Tools")),
@@ -208,6 +243,169 @@ TEST_P(SharedLinks, ADocumentOfAShareTheSettingsNameIsConfinedWhileWorkingAlone)
     edit(QStringLiteral("edited here"));
 
     saveMeetsALinkLaidAtTheName(path);
+}
+
+// Where the network check looks for the kind's folder, another user of the share has put a link
+// in place of the data folder or of the kind's folder, to a folder of this computer's user: one
+// without the kind's folder (which the check used to tell as a network error) or one with it
+// and a document of the name (which it used to let through). Open, a recent entry, the listing
+// and Save each tell the link once, naming the folder looked for, and do nothing else; the
+// window keeps its document, and nothing of the victim's changes. A data folder really out of
+// reach is told as before.
+TEST_P(SharedLinks, ALinkOnTheWayToTheKindsFolderIsToldByTheNetworkCheck)
+{
+    enum class InPlaceOf { DataFolder, KindsFolder, Nothing };
+    struct Case {
+        const char* what;
+        bool user; // a user of the share, or its host
+        InPlaceOf linked;
+        bool victimHasTheDocument; // and the kind's folder on its way
+    };
+    const Case cases[] = {
+        {"host, in place of the data folder, to a folder without the kind's", false, InPlaceOf::DataFolder, false},
+        {"user, in place of the data folder, to one with the kind's document", true, InPlaceOf::DataFolder, true},
+        {"host, in place of the kind's folder, to one with the document", false, InPlaceOf::KindsFolder, true},
+        {"user, in place of the kind's folder, to an empty folder", true, InPlaceOf::KindsFolder, false},
+        {"host, the data folder out of reach", false, InPlaceOf::Nothing, false},
+    };
+    const QString data = shared.path() + QStringLiteral("/QVNET");
+    const QString kinds = sharedDocuments().chopped(1);
+    const QString path = inShared(fileName(QStringLiteral("Tools")));
+    writeDocument(path, {QStringLiteral("hammer")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.user)
+            beUserOfTheShare();
+        else
+            beHostOfTheShare();
+        openWindow();
+        openThroughDialog(path);
+        ASSERT_EQ(window->windowTitle(), caption(fileName(QStringLiteral("Tools"))));
+        const QString replaced = c.linked == InPlaceOf::DataFolder ? data : kinds;
+        const QString below = c.linked == InPlaceOf::DataFolder ? QStringLiteral("RAzar/") + row().folder : QString();
+        const QString victim = victimFolder(c.victimHasTheDocument ? QStringList{below + fileName(QStringLiteral("Tools"))}
+                                                                   : QStringList());
+        if (c.linked == InPlaceOf::Nothing)
+            ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
+        else
+            linkInPlaceOf(replaced, victim);
+        const QString told =
+            c.linked == InPlaceOf::Nothing ? row().networkFolderMissing : sentence(kinds, "opened");
+
+        const auto toldOnce = [&](const char* action, const std::function<void()>& act) {
+            SCOPED_TRACE(action);
+            prompts.script().clear();
+            prompts->queueAnswer(Answer::OK);
+            act();
+            ASSERT_EQ(prompts->recorded().size(), 1);
+            EXPECT_EQ(prompts->recorded()[0].text, told);
+            EXPECT_EQ(prompts->recorded()[0].style, platform::MsgStyle::Critical);
+            EXPECT_EQ(window->windowTitle(), caption(fileName(QStringLiteral("Tools"))));
+            EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("hammer"));
+        };
+        toldOnce("Open", [&] { window->cmdOpen_Click(); });
+        toldOnce("the recent entry", [&] { window->file_Click(1); });
+        EXPECT_EQ(slot(1).Caption.value(), path);
+        toldOnce("the listing", [&] { window->button(QStringLiteral("cmdList"))->click(); });
+        EXPECT_EQ(program.search.calls, QStringList());
+        if (row().savesPlainly)
+            toldOnce("Save", [&] { EXPECT_FALSE(window->cmdSave_Click()); });
+        EXPECT_EQ(treeOf(victim), victimBefore);
+
+        window.reset();
+        program.documentWindow = nullptr;
+        if (c.linked == InPlaceOf::Nothing)
+            ASSERT_TRUE(QDir().rename(data + QStringLiteral(".moved"), data));
+        else
+            takeTheLinkAway(replaced);
+        QFile::remove(services::EditLockFile::pathOf(path));
+        QDir(victim).removeRecursively();
+    }
+}
+
+// A document chosen to be opened is hidden by a link that another user of the share laid in
+// place of a folder on its way, to a folder of this computer's user without it: in place of the
+// data folder while the open dialog is shown, past the network check, or in place of a folder
+// below the kind's, which the check does not look at. Open and the document's recent entry
+// tell the link once, naming the document, instead of passing over it as gone; a network user
+// who may only read is told nothing else either. Nothing opens, the window keeps its document
+// (and its lock), the recent entry stays, and nothing of the victim's changes.
+TEST_P(SharedLinks, ADocumentALinkHidesIsToldOnceAndNothingOpens)
+{
+    enum class Route { OpenWhileTheDialogIsShown, Open, RecentEntry };
+    struct Case {
+        const char* what;
+        Route route;
+        bool readingUser; // a user of the share who may only read, or its host
+    };
+    const Case cases[] = {
+        {"Open, the data folder a link as the dialog is shown", Route::OpenWhileTheDialogIsShown, false},
+        {"Open, a folder below the kind's a link", Route::Open, false},
+        {"the recent entry, a folder below the kind's a link", Route::RecentEntry, false},
+        {"the recent entry of a user who may only read", Route::RecentEntry, true},
+    };
+    const QString data = shared.path() + QStringLiteral("/QVNET");
+    const QString older = inShared(QStringLiteral("Older"));
+    const QString shown = inShared(fileName(QStringLiteral("Tools")));
+    const QString hidden = older + QLatin1Char('/') + fileName(QStringLiteral("Nails"));
+    writeDocument(shown, {QStringLiteral("hammer")});
+    writeDocument(hidden, {QStringLiteral("nail")});
+    for (const Case& c : cases) {
+        if (c.readingUser && !row().networkUserOpensReadOnly)
+            continue; // the kind turns such a user away at Open; its own tests cover it
+        SCOPED_TRACE(c.what);
+        if (c.readingUser)
+            program.beUser(shared.path(), false);
+        else
+            beHostOfTheShare();
+        openWindow();
+        // The hidden document in the recent entries' first slot, the shown one opened after it.
+        const int notices = c.readingUser ? int(row().networkUserOpens.size()) : 0;
+        for (int i = 0; i < 2 * notices; ++i)
+            prompts->queueAnswer(Answer::OK);
+        openThroughDialog(hidden);
+        openThroughDialog(shown);
+        ASSERT_EQ(slot(1).Caption.value(), hidden);
+        const QString title = window->windowTitle();
+        const QString victim = victimFolder(QStringList());
+        const QString replaced = c.route == Route::OpenWhileTheDialogIsShown ? data : older;
+
+        prompts.script().clear();
+        prompts->queueAnswer(Answer::OK);
+        switch (c.route) {
+        case Route::OpenWhileTheDialogIsShown:
+            prompts->queueOpen(hidden, [&] { linkInPlaceOf(replaced, victim); });
+            window->cmdOpen_Click();
+            break;
+        case Route::Open:
+            linkInPlaceOf(replaced, victim);
+            openThroughDialog(hidden);
+            break;
+        case Route::RecentEntry:
+            linkInPlaceOf(replaced, victim);
+            window->file_Click(1);
+            break;
+        }
+        QStringList messages;
+        for (const testsupport::RecordedPrompt& prompt : prompts->recorded())
+            if (prompt.kind == testsupport::PromptKind::MsgBox)
+                messages << prompt.text;
+        EXPECT_EQ(messages, QStringList{sentence(hidden, "read")});
+        EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("hammer"));
+        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("0"));
+        EXPECT_EQ(slot(1).Caption.value(), hidden);
+        EXPECT_EQ(treeOf(victim), victimBefore);
+        takeTheLinkAway(replaced);
+        EXPECT_EQ(lockOf(shown).has_value(), !c.readingUser);
+        EXPECT_FALSE(lockOf(hidden));
+
+        window.reset();
+        program.documentWindow = nullptr;
+        QFile::remove(services::EditLockFile::pathOf(shown));
+        QDir(victim).removeRecursively();
+    }
 }
 
 // A document of the share that is a link to a document of this computer's user is not opened:

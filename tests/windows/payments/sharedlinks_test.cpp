@@ -213,9 +213,10 @@ class ALinkInPlaceOfTheDataFolder : public PaymentsOnAShare, public ::testing::W
 // Another user of the share puts a link to a data folder of this computer's user in place of
 // the shared data folder; that folder has the same folders, and files of the share's names or
 // none. Saving the payment shown, Open Payment, Open Transaction and Enter Payment each tell it
-// once, naming the file they read first (where a file stands at the lock's name, the lock),
-// where "File Don't Exist!" was told before; nothing is loaded or posted, and the folder the
-// link leads to keeps what it holds.
+// once, where "File Don't Exist!" was told before: the first three at their network check,
+// naming the folder it looks for, Enter Payment, which has none, naming the file it reads
+// first (where a file stands at the lock's name, the lock). Nothing is loaded or posted, and
+// the folder the link leads to keeps what it holds.
 TEST_P(ALinkInPlaceOfTheDataFolder, IsToldOnceAtEachLoad)
 {
     const QString path = sharedTransaction();
@@ -242,18 +243,19 @@ TEST_P(ALinkInPlaceOfTheDataFolder, IsToldOnceAtEachLoad)
     ASSERT_TRUE(QDir().rename(dataFolder(), dataFolder() + QStringLiteral(".moved")));
     ASSERT_TRUE(QFile::link(victims, dataFolder()));
 
-    const auto toldOnce = [&](const QString& file) {
-        EXPECT_EQ(messages(), QStringList{linkMet(file, "read")});
+    const auto toldOnce = [&](const QString& file, const char* done) {
+        EXPECT_EQ(messages(), QStringList{linkMet(file, done)});
         EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
         EXPECT_EQ(shown(QStringLiteral("TransactionNumber")), QString());
         prompts.script().clear();
     };
+    const QString payments = sharedFolder("Payments").chopped(1);
     {
         SCOPED_TRACE("Save");
         prompts.script().clear();
         prompts->queueAnswer(Answer::OK);
         EXPECT_FALSE(window->cmdSave_Click());
-        EXPECT_EQ(messages(), QStringList{linkMet(header, "read")});
+        EXPECT_EQ(messages(), QStringList{linkMet(payments, "opened")});
         EXPECT_EQ(window->PaymentValue()->text(), QStringLiteral("200"));
         prompts.script().clear();
     }
@@ -261,24 +263,25 @@ TEST_P(ALinkInPlaceOfTheDataFolder, IsToldOnceAtEachLoad)
     openWindow();
     {
         SCOPED_TRACE("Open Payment");
-        prompts->queueOpen(payment);
         prompts->queueAnswer(Answer::OK);
         window->cmdOpen_Click();
-        toldOnce(payment);
+        EXPECT_EQ(prompts->recorded().size(), 1); // no dialog
+        EXPECT_EQ(messages(), QStringList{linkMet(dataFolder(), "opened")});
+        prompts.script().clear();
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Payment [ Unsaved ]"));
     }
-    const QString readFirst = GetParam() ? PaymentLockFile::pathFor(header) : header;
     {
         SCOPED_TRACE("Open Transaction");
         prompts->queueAnswer(Answer::OK);
         openTransaction(path);
-        toldOnce(readFirst);
+        toldOnce(payments, "opened");
     }
+    const QString readFirst = GetParam() ? PaymentLockFile::pathFor(header) : header;
     {
         SCOPED_TRACE("Enter Payment");
         prompts->queueAnswer(Answer::OK);
         window->enterPayment(path);
-        toldOnce(readFirst);
+        toldOnce(readFirst, "read");
     }
     window.reset();
     EXPECT_EQ(postingtest::snapshot({victims}), before);
@@ -290,6 +293,137 @@ INSTANTIATE_TEST_SUITE_P(Victims, ALinkInPlaceOfTheDataFolder, ::testing::Bool()
                          [](const auto& info) {
                              return std::string(info.param ? "WithFilesOfTheNames" : "WithoutThem");
                          });
+
+// Where the network checks look for the shared folders, another user of the share has put a
+// link in place of the data folder ("QVNET") or of the payments folder, to a folder of this
+// computer's user without them or with folders and a payment of the same names. Save tells it
+// at its check, naming the payments folder; Open Payment at its own, before its dialog, naming
+// the data folder, or, for a link in place of the payments folder, which that check does not
+// look for, when the chosen payment is read; and so when the link is laid in place of the data
+// folder while the dialog is shown. A link in place of the transactions folder, which Save's
+// check does not look for, is told when Save reads the transaction's header. Each is told
+// once, nothing is loaded or posted, and the victim's folder keeps what it holds. A data
+// folder really out of reach is told as the network error, as before.
+TEST_F(PaymentsOnAShare, ALinkOnTheWayToTheNetworkFoldersIsToldOnce)
+{
+    enum class InPlaceOf { DataFolder, PaymentsFolder, TransactionsFolder, Nothing };
+    struct Case {
+        const char* what;
+        bool user; // a user of the share who may write, or its host
+        InPlaceOf linked;
+        bool victimHasTheNames;
+    };
+    const Case cases[] = {
+        {"host, in place of the data folder, to a folder without its folders", false, InPlaceOf::DataFolder, false},
+        {"user, in place of the data folder, to one with its folders", true, InPlaceOf::DataFolder, true},
+        {"host, in place of the payments folder, to an empty folder", false, InPlaceOf::PaymentsFolder, false},
+        {"user, in place of the payments folder, to one with the payment", true, InPlaceOf::PaymentsFolder, true},
+        {"host, in place of the transactions folder, to an empty folder", false, InPlaceOf::TransactionsFolder, false},
+        {"host, the data folder out of reach", false, InPlaceOf::Nothing, false},
+    };
+    const QString data = share.path() + QStringLiteral("/QVNET");
+    const QString payments = sharedFolder("Payments").chopped(1);
+    const QString payment = payments + QStringLiteral("/8.QVP");
+    datafiles::PaymentRecord stored;
+    stored.TransactionNumber = {QStringLiteral("40"), QStringLiteral("40")};
+    ASSERT_TRUE(datafiles::SavePaymentFile(payment, stored));
+    const QString path = sharedTransaction();
+    const QString transactions = QFileInfo(path).absolutePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.user)
+            machine.beUser(share.path(), true);
+        else
+            machine.beHost(share.path());
+        openWindow();
+        openTransaction(path);
+        window->PaymentValue()->setText(QStringLiteral("200"));
+        const QString victim = program.makeFolder(QStringLiteral("victim"));
+        const QString replaced = c.linked == InPlaceOf::DataFolder       ? data
+            : c.linked == InPlaceOf::TransactionsFolder                   ? transactions
+                                                                          : payments;
+        if (c.victimHasTheNames) {
+            const QString below = c.linked == InPlaceOf::DataFolder ? QStringLiteral("RAzar/Payments/") : QString();
+            for (const char* kind : {"Contacts", "Transactions"})
+                QDir().mkpath(victim + QStringLiteral("/RAzar/") + QLatin1String(kind));
+            program.writeFile(QStringLiteral("victim/") + below + QStringLiteral("8.QVP"), "the victim's own payment");
+        }
+        const postingtest::Snapshot before = postingtest::snapshot({victim});
+        if (c.linked == InPlaceOf::Nothing) {
+            ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
+        } else {
+            ASSERT_TRUE(QDir().rename(replaced, replaced + QStringLiteral(".moved")));
+            ASSERT_TRUE(QFile::link(victim, replaced));
+        }
+        {
+            SCOPED_TRACE("Save");
+            prompts.script().clear();
+            prompts->queueAnswer(Answer::OK);
+            EXPECT_FALSE(window->cmdSave_Click());
+            EXPECT_EQ(prompts->recorded().size(), 1);
+            const QString told = c.linked == InPlaceOf::Nothing
+                ? QStringLiteral("Network connection error. Can't find Network Payments Directory.")
+                : c.linked == InPlaceOf::TransactionsFolder ? linkMet(path + QStringLiteral("H"), "read")
+                                                            : linkMet(payments, "opened");
+            EXPECT_EQ(messages(), QStringList{told});
+            EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
+            EXPECT_EQ(window->PaymentValue()->text(), QStringLiteral("200"));
+        }
+        window.reset();
+        openWindow();
+        if (c.linked != InPlaceOf::TransactionsFolder) { // which Open Payment does not reach
+            SCOPED_TRACE("Open Payment");
+            prompts.script().clear();
+            const bool dialog = c.linked == InPlaceOf::PaymentsFolder;
+            if (dialog)
+                prompts->queueOpen(payment);
+            prompts->queueAnswer(Answer::OK);
+            window->cmdOpen_Click();
+            EXPECT_EQ(prompts->recorded().size(), dialog ? 2 : 1);
+            const QString told = c.linked == InPlaceOf::Nothing ? QStringLiteral("Network connection error. Can't find "
+                                                                                 "Network Directory.")
+                : dialog                                        ? linkMet(payment, "read")
+                                                                : linkMet(dataFolder(), "opened");
+            EXPECT_EQ(messages(), QStringList{told});
+            EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Payment [ Unsaved ]"));
+            EXPECT_EQ(shown(QStringLiteral("TransactionNumber")), QString());
+        }
+        window.reset();
+        EXPECT_EQ(postingtest::snapshot({victim}), before);
+        if (c.linked == InPlaceOf::Nothing) {
+            ASSERT_TRUE(QDir().rename(data + QStringLiteral(".moved"), data));
+        } else {
+            ASSERT_TRUE(QFile::remove(replaced));
+            ASSERT_TRUE(QDir().rename(replaced + QStringLiteral(".moved"), replaced));
+        }
+        QDir(victim).removeRecursively();
+        // The payment lock that the window could not let go of through the link.
+        const QDir transactions(sharedFolder("Transactions"));
+        for (const QString& name : transactions.entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("41.QVT") && name != QLatin1String("41.QVTH"))
+                QFile::remove(transactions.filePath(name));
+    }
+
+    SCOPED_TRACE("Open Payment, the data folder a link as the dialog is shown");
+    machine.beHost(share.path());
+    openWindow();
+    const QString victim = program.makeFolder(QStringLiteral("victim"));
+    prompts.script().clear();
+    prompts->queueOpen(payment, [&] {
+        ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::link(victim, data));
+    });
+    prompts->queueAnswer(Answer::OK);
+    window->cmdOpen_Click();
+    EXPECT_EQ(messages(), QStringList{linkMet(payment, "read")});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Payment [ Unsaved ]"));
+    EXPECT_EQ(shown(QStringLiteral("TransactionNumber")), QString());
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    window.reset();
+    ASSERT_TRUE(QFile::remove(data));
+    ASSERT_TRUE(QDir().rename(data + QStringLiteral(".moved"), data));
+}
 
 } // namespace
 } // namespace paymentstest
