@@ -22,6 +22,7 @@
 //   beyond what the process held before it, in any iteration.
 
 #include "besidebaseline.h"
+#include "peakprobe.h"
 #include "datafiles/postinglock.h"
 #include "datafiles/stagedtreecopy.h"
 #include "shell/hosttreecopy.h"
@@ -36,7 +37,6 @@
 #include <functional>
 #include <optional>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,18 +185,6 @@ void BM_HostTreeCopyWindowPause(benchmark::State& state)
 }
 BENCHMARK(BM_HostTreeCopyWindowPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A line of this process's status, in kB ("VmRSS:", "VmHWM:").
-qint64 statusKb(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // What a copy that died right after its exchange leaves beside a host's data folder: its work
 // folder, with its old tree and its record, kept aside here and laid out again, its files
 // linked, before each taking of the lock.
@@ -287,19 +275,15 @@ struct DeadCopy {
     // not taken) and the most memory it held beyond what the process held before, in MB.
     std::pair<double, double> takeLock() const
     {
-        ::malloc_trim(0);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5"); // the peak starts again from what is held now
-        clear.close();
-        const qint64 before = statusKb("VmRSS:");
+        PeakProbe probe;
+        probe.start();
         QElapsedTimer clock;
         clock.start();
         datafiles::PostingLock lock(data);
         const bool taken = lock.acquire() == datafiles::PostingLock::Status::Held;
         lock.release();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        return {taken ? ms : -1, double(statusKb("VmHWM:") - before) / 1024.0};
+        return {taken ? ms : -1, probe.growth() / (1024.0 * 1024.0)};
     }
 };
 

@@ -7,6 +7,7 @@
 // of open + save above what the opened grid itself holds.
 
 #include "besidebaseline.h"
+#include "peakprobe.h"
 #include "grid/documents/gridfile.h"
 #include "grid/documents/gridfinder.h"
 #include "grid/documents/listfilescrambler.h"
@@ -88,40 +89,11 @@ double secondsSince(Clock::time_point start)
 // ---- Memory: the process's peak resident size is reset before a measured step and read
 // after it; the heap in use before and after tells what the opened grid itself holds.
 
-long statusKilobytes(const char* field)
-{
-    long value = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(field);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, field, n) == 0 && line[n] == ':')
-                value = std::atol(line + n + 1);
-        std::fclose(f);
-    }
-    return value;
-}
-
 double heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks) + double(info.hblkhd);
 }
-
-struct PeakProbe {
-    double rssBefore = 0;
-    bool ok = false;
-    void start()
-    {
-        malloc_trim(0); // free heap pages go back, so that reusing them shows as growth
-        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-            ok = std::fputs("5", f) >= 0; // resets the peak to the present size
-            ok = std::fclose(f) == 0 && ok;
-        }
-        rssBefore = double(statusKilobytes("VmRSS")) * 1024;
-    }
-    double growth() const { return double(statusKilobytes("VmHWM")) * 1024 - rssBefore; }
-};
 
 constexpr double MB = 1024.0 * 1024.0;
 

@@ -105,6 +105,17 @@ bool isSoundLine(LineRule rule, const QString& text)
     return platform::vb::IsNumeric(text);
 }
 
+QList<NumberLine> keptLinesAt(const KeptLineNumbers& at)
+{
+    return {
+        {at.balance, QStringLiteral("Balance"), LineRule::Number, true},
+        {at.invoiceNumber, QStringLiteral("InvoiceNumber"), LineRule::Count, true},
+        {at.paymentNumber, QStringLiteral("PaymentNumber"), LineRule::Count, true},
+        {at.readWrite, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
+        {at.useMyPassword, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true},
+    };
+}
+
 QString damagedLineText(const NumberLine& number, const QString& text)
 {
     if (text.isEmpty())

@@ -35,6 +35,19 @@ struct NumberLine {
 // Whether a line's text is sound by the rule.
 bool isSoundLine(LineRule rule, const QString& text);
 
+// Where a file keeps the balance, the invoice and payment counters and the two switches (the
+// settings file and the host file, each at its own lines).
+struct KeptLineNumbers {
+    int balance;
+    int invoiceNumber;
+    int paymentNumber;
+    int readWrite;
+    int useMyPassword;
+};
+// The kept lines of such a file, in that order: the balance by the number rule, the counters
+// as counts, the switches as switches.
+QList<NumberLine> keptLinesAt(const KeptLineNumbers& at);
+
 // How the messages tell a line that does not read by its rule: "line 3 (InvoiceNumber) holds
 // "12a", which is not a whole number from 0 of at most 15 digits", or "... is empty".
 QString damagedLineText(const NumberLine& number, const QString& text);

@@ -97,13 +97,11 @@ void applyPasswordSwitch(SettingsStore& store, const QString& line)
 // Each is kept as found while damaged, empty while missing or cut short.
 const QList<NumberLine>& keptHostLines()
 {
-    static const QList<NumberLine> lines{
-        {BalanceLine, QStringLiteral("Balance"), LineRule::Number, true},
-        {InvoiceNumberLine, QStringLiteral("InvoiceNumber"), LineRule::Count, true},
-        {PaymentNumberLine, QStringLiteral("PaymentNumber"), LineRule::Count, true},
-        {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
-        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true},
-    };
+    static const QList<NumberLine> lines = keptLinesAt({.balance = BalanceLine,
+                                                        .invoiceNumber = InvoiceNumberLine,
+                                                        .paymentNumber = PaymentNumberLine,
+                                                        .readWrite = ReadWriteLine,
+                                                        .useMyPassword = UseMyPasswordLine});
     return lines;
 }
 

@@ -50,10 +50,9 @@ LineFileReader::Reading LineFileReader::read(const QString& path, const KeyTest&
     if (!FileExists(path)) {
         // A link in place of a folder on its way may lead to a folder without the file: that is
         // told, not taken for a file that is not there.
-        if (LinkStandsInShare(path)) {
+        reading.error = LinkInShareSentence(path, QStringLiteral("read"));
+        if (!reading.error.isEmpty())
             reading.status = Status::Unreadable;
-            reading.error = platform::ConfinedFolder::failure(path, QStringLiteral("read"), ELOOP);
-        }
         return reading;
     }
     QByteArray stored;

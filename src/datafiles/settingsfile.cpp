@@ -30,13 +30,11 @@ constexpr int UseMyPasswordLine = 67;
 // before them) while they do not.
 const QList<NumberLine>& keptLines()
 {
-    static const QList<NumberLine> lines{
-        {BalanceLine, QStringLiteral("Balance"), LineRule::Number, true},
-        {InvoiceNumberLine, QStringLiteral("InvoiceNumber"), LineRule::Count, true},
-        {PaymentNumberLine, QStringLiteral("PaymentNumber"), LineRule::Count, true},
-        {ReadWriteLine, QStringLiteral("CheckReadWrite"), LineRule::Switch, true},
-        {UseMyPasswordLine, QStringLiteral("CheckUseMyPassword"), LineRule::Switch, true},
-    };
+    static const QList<NumberLine> lines = keptLinesAt({.balance = BalanceLine,
+                                                        .invoiceNumber = InvoiceNumberLine,
+                                                        .paymentNumber = PaymentNumberLine,
+                                                        .readWrite = ReadWriteLine,
+                                                        .useMyPassword = UseMyPasswordLine});
     return lines;
 }
 

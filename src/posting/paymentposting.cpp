@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace posting {
@@ -312,11 +311,9 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
                               QStringLiteral("No payment file was chosen, so the payment was not saved.")));
 
     // A link there is never written through: it is told as such, not as a file saved meanwhile.
-    if (datafiles::LinkStandsInShare(save.FileName))
+    if (const QString link = datafiles::LinkInShareSentence(save.FileName, QStringLiteral("written")); !link.isEmpty())
         return refused(refuse(Refusal::NotWritable,
-                              QStringLiteral("The %1 was not saved and no balance was changed. %2")
-                                  .arg(Kind, platform::ConfinedFolder::failure(save.FileName, QStringLiteral("written"),
-                                                                               ELOOP))));
+                              QStringLiteral("The %1 was not saved and no balance was changed. %2").arg(Kind, link)));
     if (!save.replaceExisting && datafiles::FileExists(save.FileName))
         return refused(refuse(Refusal::PaymentFileExists,
                               QStringLiteral("The payment file %1 was saved meanwhile by another posting. Nothing "

@@ -3,11 +3,8 @@
 #include "datafiles/fileprocedures.h"
 #include "datafiles/linefilereader.h"
 #include "datafiles/scramble.h"
-#include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/shownname.h"
-
-#include <cerrno>
 
 namespace posting {
 
@@ -15,10 +12,10 @@ StoredLines StoredLines::read(const QString& path, int keyLine)
 {
     StoredLines stored;
     if (!datafiles::FileExists(path)) {
-        if (datafiles::LinkStandsInShare(path)) { // told, not taken for a file that is not there
+        // A link there is told, not taken for a file that is not there.
+        stored.error = datafiles::LinkInShareSentence(path, QStringLiteral("read"));
+        if (!stored.error.isEmpty())
             stored.status = Status::Unreadable;
-            stored.error = platform::ConfinedFolder::failure(path, QStringLiteral("read"), ELOOP);
-        }
         return stored;
     }
     QByteArray bytes;

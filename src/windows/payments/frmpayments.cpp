@@ -10,7 +10,6 @@
 #include "datafiles/transactionheaderfile.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
-#include "platform/confinedfolder.h"
 #include "platform/onscreen.h"
 #include "platform/prompts.h"
 #include "platform/shownname.h"
@@ -36,7 +35,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
-#include <cerrno>
 
 namespace windows {
 
@@ -641,9 +639,9 @@ bool frmPayments::askPaymentFile()
     }
     // In a shared folder a link at the name, or in place of a folder on its way, is never
     // written through: that is told at once, not asked about as a file standing there.
-    if (datafiles::LinkStandsInShare(dialog.FileName)) {
-        m_context.prompts.MsgBox(
-            platform::ConfinedFolder::failure(dialog.FileName, QStringLiteral("written"), ELOOP), Critical);
+    if (const QString link = datafiles::LinkInShareSentence(dialog.FileName, QStringLiteral("written"));
+        !link.isEmpty()) {
+        m_context.prompts.MsgBox(link, Critical);
         return false;
     }
     if (!datafiles::FileExists(dialog.FileName))
