@@ -172,6 +172,30 @@ int openRoot(const QString& path)
     return folder;
 }
 
+// The name below a folder that a path leads to when it is not spelt by the folder's own path:
+// through a link of the user's to the share, another mount of it, or the plain spelling of a
+// share that was named through a link. The folders on the way are looked at from the top, as
+// the path names them, until one is the folder itself (same device and inode); what follows it
+// is the name below, never looked at here, so no link below the folder is followed. Empty when
+// the way meets none of `folders`; `which` tells which one it met first.
+QString belowByIdentity(const QString& clean, const QList<struct stat>& folders, qsizetype& which)
+{
+    const QList<QByteArray> parts = partsOfPath(QFile::encodeName(clean));
+    QByteArray way;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        way += '/' + parts[i];
+        struct stat info {};
+        if (::stat(way.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return QString();
+        for (qsizetype f = 0; f < folders.size(); ++f)
+            if (folders[f].st_dev == info.st_dev && folders[f].st_ino == info.st_ino) {
+                which = f;
+                return QFile::decodeName(parts.mid(i + 1).join('/'));
+            }
+    }
+    return QString();
+}
+
 int openBeneath(int root, const QList<QByteArray>& parts, int flags)
 {
     if (!walkOnlyForTests && !noOpenat2) {
@@ -251,7 +275,13 @@ ConfinedFolder::ConfinedFolder(const QString& root)
 QString ConfinedFolder::relativeName(const QString& path) const
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return clean.startsWith(m_path) ? clean.mid(m_path.size()) : QString();
+    if (clean.startsWith(m_path))
+        return clean.mid(m_path.size());
+    struct stat root {};
+    if (!isOpen() || ::fstat(m_root.fd(), &root) != 0)
+        return QString();
+    qsizetype which = 0;
+    return belowByIdentity(clean, {root}, which);
 }
 
 int ConfinedFolder::open(const QString& relative, int flags, FileHandle& file) const
@@ -820,7 +850,20 @@ QString sharedFolderOf(const QString& path)
         // The innermost folder that holds it, when shares lie one inside another.
         if (clean.startsWith(root) && clean.size() > root.size() && root.size() > found.size())
             found = root;
-    return found;
+    if (!found.isEmpty())
+        return found;
+    // Spelt otherwise, the path may still lead into a share: the first shared folder on its way.
+    QStringList reached;
+    QList<struct stat> identities;
+    for (const QString& root : folders) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(root).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            reached << root;
+            identities << info;
+        }
+    }
+    qsizetype which = 0;
+    return !identities.isEmpty() && !belowByIdentity(clean, identities, which).isEmpty() ? reached[which] : QString();
 }
 
 int openFileForReading(const QString& path, FileHandle& file)

@@ -69,8 +69,9 @@ public:
     int openError() const { return m_openError; }
     // The folder's path, clean and absolute, with a trailing "/".
     const QString& root() const { return m_path; }
-    // The name below the folder of a path spelled inside it ("a/b.QVC"), or an empty text
-    // when the path is not spelled inside it.
+    // The name below the folder of a path inside it ("a/b.QVC"), or an empty text when the
+    // path does not lead into it. A path spelled otherwise (through a link of the user's to
+    // the folder, say) counts when a folder on its way is this one; nothing below is followed.
     QString relativeName(const QString& path) const;
     // The path of a name below the folder.
     QString pathOf(const QString& relative) const { return m_path + relative; }
@@ -166,7 +167,9 @@ private:
 void addSharedFolders(const QStringList& folders, const void* owner);
 void dropSharedFolders(const void* owner);
 // The shared folder that holds the path (clean, absolute, with a trailing "/"), or an empty
-// text when no shared folder holds it.
+// text when no shared folder holds it. A path spelled otherwise than the folder was added
+// (through a link of the user's, another mount of it) is held by the first shared folder on
+// its way, so that it too is reached only through the folder.
 QString sharedFolderOf(const QString& path);
 // Opens a file for reading: below a shared folder through a handle on it, no link followed;
 // elsewhere by its path. 0 or the error number.

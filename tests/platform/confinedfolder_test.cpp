@@ -499,6 +499,63 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
 
 namespace {
 
+// A share reached by another spelling than the one it was added by (the user's own link to it,
+// or its plain path where the settings name it through such a link) is still the share: its
+// files are reached through the folder, and a link laid in it is not followed.
+TEST(SharedFolders, APathThatLeadsIntoAShareByAnotherSpellingIsConfinedToo)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real") + "/";
+    const QString alias = dir.filePath("alias") + "/";
+    const QString outside = dir.filePath("outside") + "/";
+    write(outside + "secret.txt", "secret");
+    write(real + "Transactions/1.QVTH", "header");
+    ASSERT_TRUE(QFile::link(outside + "secret.txt", real + "Transactions/2.QVTH"));
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("alias")));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("up")));
+    const struct {
+        const char* what;
+        QString added;
+        QString spelled;
+    } cases[] = {
+        {"through the user's own link to the share", real, alias},
+        {"by its plain path where it was added through a link", alias, real},
+        {"through the user's own link to a folder above it", real, dir.filePath("up/real") + "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int owner = 0;
+        platform::addSharedFolders({c.added}, &owner);
+        const QString linked = c.spelled + "Transactions/2.QVTH";
+        EXPECT_EQ(platform::sharedFolderOf(linked), c.added);
+        EXPECT_EQ(platform::ConfinedFolder(c.added).relativeName(linked), "Transactions/2.QVTH");
+        EXPECT_EQ(platform::resolvedTarget(linked), linked);
+
+        const platform::FileResult written = platform::writeFileAtomically(linked, "x");
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(written.error.contains("symbolic link")) << written.error.toStdString();
+        QByteArray bytes;
+        EXPECT_FALSE(platform::readWholeFile(linked, bytes));
+        struct stat info {};
+        ASSERT_EQ(platform::statusOf(linked, info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(readBack(outside + "secret.txt"), "secret");
+
+        // A file that lies there is written as usual, into the share.
+        EXPECT_TRUE(platform::writeFileAtomically(c.spelled + "Transactions/1.QVTH", "new header"));
+        EXPECT_EQ(readBack(real + "Transactions/1.QVTH"), "new header");
+        platform::dropSharedFolders(&owner);
+    }
+
+    // A way that meets no shared folder is a path like any other: a link on it is followed.
+    const int owner = 0;
+    platform::addSharedFolders({dir.filePath("elsewhere") + "/"}, &owner);
+    EXPECT_EQ(platform::sharedFolderOf(alias + "Transactions/2.QVTH"), QString());
+    EXPECT_TRUE(platform::writeFileAtomically(alias + "Transactions/2.QVTH", "through"));
+    EXPECT_EQ(readBack(outside + "secret.txt"), "through");
+    platform::dropSharedFolders(&owner);
+}
+
 // Below a shared folder the status is of what stands at the name, and a link on the way
 // refuses it; elsewhere a link is followed, as stat does.
 TEST(SharedFolders, TheStatusOfAPathFollowsNoLinkBelowASharedFolder)

@@ -207,6 +207,25 @@ TEST_P(SharedLinks, ADocumentOfTheShareStaysConfinedAfterAFallBackToWorkingAlone
     saveMeetsALinkLaidAtTheName(path);
 }
 
+// The user opened the document through a link of the user's own that leads to the share (a
+// bookmark of the share's folder, say), not by the path the settings name it by: it is still a
+// document of the share, and a link laid at its name meanwhile is not written through.
+TEST_P(SharedLinks, ADocumentOpenedThroughTheUsersOwnLinkToTheShareStaysConfined)
+{
+    SKIP_UNLESS_SAVES_PLAINLY();
+    beHostOfTheShare();
+    const QString bookmark = folder.path() + QStringLiteral("/the share");
+    ASSERT_TRUE(QFile::link(shared.path(), bookmark));
+    const QString inShare = inShared(fileName(QStringLiteral("Tools")));
+    writeDocument(inShare, {QStringLiteral("hammer")});
+    const QString path = bookmark + inShare.mid(shared.path().size());
+    openWindow();
+    openThroughDialog(path);
+    edit(QStringLiteral("edited here"));
+
+    saveMeetsALinkLaidAtTheName(path);
+}
+
 // A user connected to one share connects to another; a document of the first still open in the
 // window stays a document of a share.
 TEST_P(SharedLinks, ADocumentOfAShareLeftForAnotherStaysConfined)
