@@ -40,13 +40,6 @@ namespace {
 
 const QDateTime Now(QDate(2026, 12, 10), QTime(14, 5, 0));
 
-// A transaction header as another user of the share typed it in by hand: plain, its number on
-// line 1.
-const QByteArray PlainHeader =
-    plainLines({"21", "10.12.2026 9:30:00", "150", "Firma", "True", "", "False", "", "False", "Firma", "True", "",
-                "False", "", "False", "50", "100", "", ""},
-               LastLineEnd::Omitted);
-
 // The share below the program folder, where its header and lock lie.
 QString shareOf(const testsupport::TempProgramFolder& program)
 {
@@ -138,23 +131,6 @@ const char* nameOf(LineFileReader::Status status)
     return "?";
 }
 
-const char* nameOf(PaymentHeaderLoad load)
-{
-    switch (load) {
-    case PaymentHeaderLoad::Loaded:
-        return "Loaded";
-    case PaymentHeaderLoad::Locked:
-        return "Locked";
-    case PaymentHeaderLoad::Missing:
-        return "Missing";
-    case PaymentHeaderLoad::Unreadable:
-        return "Unreadable";
-    case PaymentHeaderLoad::Refused:
-        return "Refused";
-    }
-    return "?";
-}
-
 } // namespace
 
 // The body of the child processes below, told what to do by QV_CHILD_* variables: a network
@@ -221,6 +197,7 @@ struct Told {
 
 class ConfinedShare : public ::testing::Test {
 protected:
+    // The header as another user of the share typed it in by hand: plain.
     ConfinedShare() { writeBytes(header, PlainHeader); }
     ~ConfinedShare() override
     {
