@@ -105,17 +105,6 @@ bool swapWithALink(const QString& name, const QString& victims)
     return QFile::link(victims, link) && exchange(name, link);
 }
 
-// Every message is recorded and answered OK.
-class RecordedPrompts : public testsupport::NoPrompts {
-public:
-    platform::Answer MsgBox(const QString& text, int, const QString&) override
-    {
-        texts << text;
-        return platform::Answer::OK;
-    }
-    QStringList texts;
-};
-
 const char* nameOf(LineFileReader::Status status)
 {
     switch (status) {
@@ -162,7 +151,7 @@ TEST(ConfinedShareHelper, Acts)
         ::raise(SIGSTOP);
     });
     testsupport::PinnedClock clock{Now};
-    RecordedPrompts prompts;
+    testsupport::RecordedPrompts prompts;
     platform::setPrompts(&prompts);
     NetworkUser user(share);
 
