@@ -59,74 +59,83 @@ SettingsStore::MoneyValues SettingsStore::freshestMoney(const MoneyValues& onDis
             freshest(PaymentNumber.value(), m_syncedMoney.PaymentNumber, onDisk.PaymentNumber)};
 }
 
-std::array<SettingsStore::MoneySlot, 3> SettingsStore::moneySlots()
+const std::array<SettingsStore::MoneySlot, 3>& SettingsStore::moneySlots()
 {
-    return {{{&Balance, &BalanceLineDamaged, &hostBalanceLineDamaged, &MoneyValues::Balance},
-             {&InvoiceNumber, &InvoiceNumberLineDamaged, &hostInvoiceNumberLineDamaged, &MoneyValues::InvoiceNumber},
-             {&PaymentNumber, &PaymentNumberLineDamaged, &hostPaymentNumberLineDamaged, &MoneyValues::PaymentNumber}}};
+    static const std::array<MoneySlot, 3> each{{
+        {&SettingsStore::Balance, &SettingsStore::BalanceLineDamaged, &SettingsStore::hostBalanceLineDamaged,
+         &MoneyValues::Balance},
+        {&SettingsStore::InvoiceNumber, &SettingsStore::InvoiceNumberLineDamaged,
+         &SettingsStore::hostInvoiceNumberLineDamaged, &MoneyValues::InvoiceNumber},
+        {&SettingsStore::PaymentNumber, &SettingsStore::PaymentNumberLineDamaged,
+         &SettingsStore::hostPaymentNumberLineDamaged, &MoneyValues::PaymentNumber},
+    }};
+    return each;
+}
+
+const SettingsStore::MoneySlot* SettingsStore::moneySlotOf(const TextField& value) const
+{
+    for (const MoneySlot& slot : moneySlots())
+        if (&(this->*slot.field) == &value)
+            return &slot;
+    return nullptr;
 }
 
 std::pair<SettingsStore::DamagedLine*, SettingsStore::DamagedLine*> SettingsStore::damagedLinesOf(const TextField& value)
 {
-    for (const MoneySlot& slot : moneySlots())
-        if (slot.field == &value)
-            return {slot.damaged, slot.hostDamaged};
+    if (const MoneySlot* slot = moneySlotOf(value))
+        return {&(this->*slot->damaged), &(this->*slot->hostDamaged)};
     return {nullptr, nullptr};
 }
 
-SettingsStore::DamagedLine& SettingsStore::switchLineOf(const CheckBoxField& box)
+SettingsStore::SwitchLines SettingsStore::switchLinesOf(const CheckBoxField& box) const
 {
-    return &box == &CheckReadWrite ? ReadWriteLineDamaged : UseMyPasswordLineDamaged;
+    if (&box == &CheckReadWrite)
+        return {&SettingsStore::ReadWriteLineDamaged, &SettingsStore::hostReadWriteLineDamaged};
+    return {&SettingsStore::UseMyPasswordLineDamaged, &SettingsStore::hostUseMyPasswordLineDamaged};
 }
 
 void SettingsStore::takeMoney(const MoneyValues& values, const MoneyValues& onDisk)
 {
     for (const MoneySlot& slot : moneySlots()) {
+        TextField& field = this->*slot.field;
         const QString& taken = values.*slot.synced;
         const QString& disk = onDisk.*slot.synced;
         // The text of a damaged line kept as found is the file's, not a value: run through the
         // field's rule it would become "0", and be shown and written as if it had been set.
-        const bool keptAsFound = damagedInForce(*slot.field) == taken;
+        const bool keptAsFound = damagedInForce(field) == taken;
         if (!keptAsFound)
-            *slot.field = taken;
+            field = taken;
         // A value taken from the file that its rule replaced (one that is no number becomes "0")
         // is synced as the field holds it: it was not changed here, so the next posting reads
         // the file again instead of taking the replacement for a value set here.
-        m_syncedMoney.*slot.synced = taken == disk ? slot.field->value() : disk;
+        m_syncedMoney.*slot.synced = taken == disk ? field.value() : disk;
     }
 }
 
 std::optional<QString> SettingsStore::damagedInForce(const TextField& value) const
 {
-    const bool single = networkMode() == NetworkMode::SingleMachine;
-    if (&value == &Balance)
-        return (single ? BalanceLineDamaged : hostBalanceLineDamaged).value();
-    if (&value == &InvoiceNumber)
-        return (single ? InvoiceNumberLineDamaged : hostInvoiceNumberLineDamaged).value();
-    if (&value == &PaymentNumber)
-        return (single ? PaymentNumberLineDamaged : hostPaymentNumberLineDamaged).value();
-    return std::nullopt;
+    const MoneySlot* slot = moneySlotOf(value);
+    if (!slot)
+        return std::nullopt;
+    return (this->*(networkMode() == NetworkMode::SingleMachine ? slot->damaged : slot->hostDamaged)).value();
 }
 
 std::optional<QString> SettingsStore::damagedInForce(const CheckBoxField& box) const
 {
     if (networkMode() != NetworkMode::SingleMachine)
         return std::nullopt;
-    return (&box == &CheckReadWrite ? ReadWriteLineDamaged : UseMyPasswordLineDamaged).value();
+    return (this->*switchLinesOf(box).damaged).value();
 }
 
 void SettingsStore::setByUser(TextField& field, const QString& value)
 {
-    const std::optional<QString> inForce = damagedInForce(field);
-    for (const MoneySlot& slot : moneySlots()) {
-        if (slot.field != &field)
-            continue;
+    if (const MoneySlot* slot = moneySlotOf(field)) {
         // Synced as the text found, which the field never holds: whatever the user sets, "0"
         // included, is his and is written, not taken for the file's unchanged value.
-        if (inForce)
-            m_syncedMoney.*slot.synced = *inForce;
-        *slot.damaged = std::nullopt;
-        *slot.hostDamaged = std::nullopt;
+        if (const std::optional<QString> inForce = damagedInForce(field))
+            m_syncedMoney.*slot->synced = *inForce;
+        this->*slot->damaged = std::nullopt;
+        this->*slot->hostDamaged = std::nullopt;
     }
     // Only what the user types is told: a value read from a file keeps to its own rules.
     if (!platform::vb::IsNumeric(value) && shell().settingsWindowVisible() && shell().settingsSelectedTab() != NetworkTab)
@@ -136,22 +145,22 @@ void SettingsStore::setByUser(TextField& field, const QString& value)
 
 void SettingsStore::setByUser(CheckBoxField& box, int value)
 {
-    switchLineOf(box) = std::nullopt;
+    this->*switchLinesOf(box).damaged = std::nullopt;
     box.Value = value;
 }
 
 SettingsStore::SwitchState SettingsStore::switchState(const CheckBoxField& box) const
 {
-    const bool read = &box == &CheckReadWrite;
-    return {box.Value.value(), (read ? ReadWriteLineDamaged : UseMyPasswordLineDamaged).value(),
-            read ? hostReadWriteLineDamaged : hostUseMyPasswordLineDamaged};
+    const SwitchLines lines = switchLinesOf(box);
+    return {box.Value.value(), (this->*lines.damaged).value(), this->*lines.hostDamaged};
 }
 
 void SettingsStore::restoreSwitch(CheckBoxField& box, const SwitchState& state)
 {
+    const SwitchLines lines = switchLinesOf(box);
     box.Value = state.value; // clears the host line's mark: set again below
-    switchLineOf(box) = state.damaged;
-    (&box == &CheckReadWrite ? hostReadWriteLineDamaged : hostUseMyPasswordLineDamaged) = state.hostDamaged;
+    this->*lines.damaged = state.damaged;
+    this->*lines.hostDamaged = state.hostDamaged;
 }
 
 bool SettingsStore::isCountable(const TextField& counter) const

@@ -199,15 +199,24 @@ public:
     QStringList sharedFolders() const;
 
 private:
-    // A balance or counter with its damaged lines and its synced value.
+    // A balance or counter of a store: its field, its damaged lines (the settings file's and
+    // the host file's) and its synced value.
     struct MoneySlot {
-        TextField* field;
-        DamagedLine* damaged;
-        DamagedLine* hostDamaged;
+        TextField SettingsStore::*field;
+        DamagedLine SettingsStore::*damaged;
+        DamagedLine SettingsStore::*hostDamaged;
         QString MoneyValues::*synced;
     };
-    std::array<MoneySlot, 3> moneySlots();
-    DamagedLine& switchLineOf(const CheckBoxField& box);
+    static const std::array<MoneySlot, 3>& moneySlots();
+    // The slot of this store's balance or counter `value`; nullptr for another field.
+    const MoneySlot* moneySlotOf(const TextField& value) const;
+    // The damaged marks of a switch of a store: its line of the settings file's and of the
+    // host file's.
+    struct SwitchLines {
+        DamagedLine SettingsStore::*damaged;
+        bool SettingsStore::*hostDamaged;
+    };
+    SwitchLines switchLinesOf(const CheckBoxField& box) const;
 
     void installReactions();
     void publishSharedFolder();

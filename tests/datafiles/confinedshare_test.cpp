@@ -40,13 +40,6 @@ namespace {
 
 const QDateTime Now(QDate(2026, 12, 10), QTime(14, 5, 0));
 
-// A transaction header as another user of the share typed it in by hand: plain, its number on
-// line 1.
-const QByteArray PlainHeader =
-    plainLines({"21", "10.12.2026 9:30:00", "150", "Firma", "True", "", "False", "", "False", "Firma", "True", "",
-                "False", "", "False", "50", "100", "", ""},
-               LastLineEnd::Omitted);
-
 // The share below the program folder, where its header and lock lie.
 QString shareOf(const testsupport::TempProgramFolder& program)
 {
@@ -112,17 +105,6 @@ bool swapWithALink(const QString& name, const QString& victims)
     return QFile::link(victims, link) && exchange(name, link);
 }
 
-// Every message is recorded and answered OK.
-class RecordedPrompts : public testsupport::NoPrompts {
-public:
-    platform::Answer MsgBox(const QString& text, int, const QString&) override
-    {
-        texts << text;
-        return platform::Answer::OK;
-    }
-    QStringList texts;
-};
-
 const char* nameOf(LineFileReader::Status status)
 {
     switch (status) {
@@ -134,23 +116,6 @@ const char* nameOf(LineFileReader::Status status)
         return "Accepted";
     case LineFileReader::Status::Rejected:
         return "Rejected";
-    }
-    return "?";
-}
-
-const char* nameOf(PaymentHeaderLoad load)
-{
-    switch (load) {
-    case PaymentHeaderLoad::Loaded:
-        return "Loaded";
-    case PaymentHeaderLoad::Locked:
-        return "Locked";
-    case PaymentHeaderLoad::Missing:
-        return "Missing";
-    case PaymentHeaderLoad::Unreadable:
-        return "Unreadable";
-    case PaymentHeaderLoad::Refused:
-        return "Refused";
     }
     return "?";
 }
@@ -186,7 +151,7 @@ TEST(ConfinedShareHelper, Acts)
         ::raise(SIGSTOP);
     });
     testsupport::PinnedClock clock{Now};
-    RecordedPrompts prompts;
+    testsupport::RecordedPrompts prompts;
     platform::setPrompts(&prompts);
     NetworkUser user(share);
 
@@ -221,6 +186,7 @@ struct Told {
 
 class ConfinedShare : public ::testing::Test {
 protected:
+    // The header as another user of the share typed it in by hand: plain.
     ConfinedShare() { writeBytes(header, PlainHeader); }
     ~ConfinedShare() override
     {

@@ -20,6 +20,24 @@
 
 using datafiles::PostingLock;
 
+namespace {
+
+// This computer as the host of a share below the program folder, its data folder made and its
+// company Firma; its host file (not written yet) is returned.
+QString beTheHost(datafiles::SettingsStore& store, const testsupport::TempProgramFolder& program)
+{
+    program.makeFolder("share/QVNET/RAzar");
+    const QString hostFile = program.filePath("share/Firma.QVNET");
+    store.setNetworkPathTest([](const QString&) { return true; });
+    store.OptionHost = true;
+    store.MyHostName = hostFile;
+    store.MyHostSystem = program.filePath("share/");
+    store.CompanyName = QStringLiteral("Firma");
+    return hostFile;
+}
+
+} // namespace
+
 TEST(HostFileLock, AHostWhoseLockWasTakenOverBeforeItWroteWritesNothing)
 {
     testsupport::TempProgramFolder program;
@@ -27,14 +45,8 @@ TEST(HostFileLock, AHostWhoseLockWasTakenOverBeforeItWroteWritesNothing)
     testsupport::ScopedPrompts prompts;
     datafiles::SettingsStore store;
     datafilestest::RecordingShell shell(store);
-    program.makeFolder("share/QVNET/RAzar");
+    const QString hostFile = beTheHost(store, program);
     const QString signalFolder = program.makeFolder("signals");
-    const QString hostFile = program.filePath("share/Firma.QVNET");
-    store.setNetworkPathTest([](const QString&) { return true; });
-    store.OptionHost = true;
-    store.MyHostName = hostFile;
-    store.MyHostSystem = program.filePath("share/");
-    store.CompanyName = QStringLiteral("Firma");
     ASSERT_TRUE(datafiles::WriteHostFile(store));
     const QByteArray before = datafilestest::contentOf(hostFile);
 
@@ -75,13 +87,7 @@ TEST(HostFileLock, AHolderNamedWithALineBreakIsToldAsAName)
     testsupport::ScopedPrompts prompts;
     datafiles::SettingsStore store;
     datafilestest::RecordingShell shell(store);
-    program.makeFolder("share/QVNET/RAzar");
-    const QString hostFile = program.filePath("share/Firma.QVNET");
-    store.setNetworkPathTest([](const QString&) { return true; });
-    store.OptionHost = true;
-    store.MyHostName = hostFile;
-    store.MyHostSystem = program.filePath("share/");
-    store.CompanyName = QStringLiteral("Firma");
+    const QString hostFile = beTheHost(store, program);
     const QString computer = QStringLiteral("PC-7\r") + testsupport::PlantedSentence + QStringLiteral("\u202e");
     const QString user = QStringLiteral("bob\u2028") + testsupport::PlantedSentence + QStringLiteral("\x1b[2J");
     datafiles::LockHolder holder;

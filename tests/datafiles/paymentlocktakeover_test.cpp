@@ -38,27 +38,6 @@ using Step = PaymentLockFile::Step;
 
 namespace {
 
-const QByteArray Header = plainLines({"21", "10.12.2026 9:30:00", "150", "Firma", "True", "", "False", "", "False",
-                                      "Firma", "True", "", "False", "", "False", "50", "100", "", ""},
-                                     LastLineEnd::Omitted);
-
-const char* nameOf(PaymentHeaderLoad load)
-{
-    switch (load) {
-    case PaymentHeaderLoad::Loaded:
-        return "Loaded";
-    case PaymentHeaderLoad::Locked:
-        return "Locked";
-    case PaymentHeaderLoad::Missing:
-        return "Missing";
-    case PaymentHeaderLoad::Unreadable:
-        return "Unreadable";
-    case PaymentHeaderLoad::Refused:
-        return "Refused";
-    }
-    return "?";
-}
-
 // The lines a copy prints for the test, apart from the test framework's own.
 const char* const CopyMark = "copy: ";
 
@@ -143,7 +122,7 @@ namespace {
 
 class PaymentLockCopies : public ::testing::Test {
 protected:
-    PaymentLockCopies() { writeBytes(header, scrambled(Header)); }
+    PaymentLockCopies() { writeBytes(header, scrambled(PlainHeader)); }
 
     enum class Links { Made, Refused };
     // Starts a copy for `action`, stopping at each of the steps.

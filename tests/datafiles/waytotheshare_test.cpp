@@ -71,17 +71,6 @@ Ran asUser(uid_t user, const std::function<QString()>& work)
     return ran;
 }
 
-// The messages of a child's work, one per line, each answered OK.
-class RecordedPrompts : public testsupport::NoPrompts {
-public:
-    platform::Answer MsgBox(const QString& text, int, const QString&) override
-    {
-        told << text;
-        return platform::Answer::OK;
-    }
-    QStringList told;
-};
-
 void own(const QString& path, uid_t user, mode_t mode)
 {
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, user), 0) << path.toStdString();
@@ -126,7 +115,7 @@ protected:
     {
         const QString file = hostFile();
         return asUser(HostUser, [file, city] {
-            RecordedPrompts prompts;
+            testsupport::RecordedPrompts prompts;
             platform::setPrompts(&prompts);
             SettingsStore store;
             RecordingShell shell(store);
@@ -138,7 +127,7 @@ protected:
             store.CompanyCity = city;
             const bool written = WriteHostFile(store);
             platform::setPrompts(nullptr);
-            return (prompts.told + QStringList{written ? QStringLiteral("written") : QStringLiteral("refused")})
+            return (prompts.texts + QStringList{written ? QStringLiteral("written") : QStringLiteral("refused")})
                 .join(QLatin1Char('\n'));
         });
     }

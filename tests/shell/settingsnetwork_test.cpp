@@ -15,6 +15,7 @@
 #include <QDir>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -45,6 +46,18 @@ protected:
         EXPECT_TRUE(QDir().mkpath(share + QStringLiteral("QVNET/RAzar")));
         EXPECT_TRUE(datafiles::WriteHostFile(other));
         return other.MyHostName.value();
+    }
+    // Another computer changes lines of the host file (1-based) behind the program's back; the
+    // file stays scrambled, as stored.
+    static datafiles::DataFileWrite changeHostLines(const QString& hostFile, const std::map<int, QString>& changed)
+    {
+        QStringList lines = hostLines(hostFile);
+        for (const auto& [n, text] : changed)
+            lines[n - 1] = text;
+        datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+        for (const QString& line : lines)
+            writer.add(line);
+        return writer.writeTo(hostFile);
     }
     // The share goes away: the settings window, shown, tells so and falls back to working
     // alone, which turns the switches off. The share comes back, and the option of the mode
@@ -239,13 +252,7 @@ TEST_F(NetworkTest, TheSwitchesAreWrittenToTheHostFileAndOneNotWrittenIsToldAndS
          [] { datafiles::setDataFileWriter({}); }, "could not be written"},
         {"a shared counter damaged meanwhile",
          [&] {
-             QStringList lines = hostLines(hostFile);
-             lines[2] = QStringLiteral("12a");
-             lines[ReadWriteLine - 1] = QStringLiteral("x");
-             datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
-             for (const QString& line : lines)
-                 writer.add(line);
-             ASSERT_TRUE(writer.writeTo(hostFile));
+             ASSERT_TRUE(changeHostLines(hostFile, {{3, QStringLiteral("12a")}, {ReadWriteLine, QStringLiteral("x")}}));
              prompts->queueAnswer(Answer::OK); // the damage is told when the Balance page reads it
              settings().SSTab1->setCurrentIndex(shell::frmBalance::BalanceTab);
              settings().SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
@@ -274,12 +281,7 @@ TEST_F(NetworkTest, TheSwitchesAreWrittenToTheHostFileAndOneNotWrittenIsToldAndS
     // Another computer sets the counter meanwhile. The host's next click, on the other switch,
     // is written, and the switch whose clicks were not taken is kept as the host file holds
     // it: damaged.
-    QStringList lines = hostLines(hostFile);
-    lines[2] = QStringLiteral("13");
-    datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
-    for (const QString& line : lines)
-        writer.add(line);
-    ASSERT_TRUE(writer.writeTo(hostFile));
+    ASSERT_TRUE(changeHostLines(hostFile, {{3, QStringLiteral("13")}}));
     prompts->queueAnswer(Answer::OK); // the current password is empty
     prompts->queueAnswer(Answer::OK); // security disabled
     prompts->queueAnswer(Answer::OK); // read back, the file written anew keeps the damaged switch
@@ -834,12 +836,7 @@ TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterAfterAFreshStartSaysWh
     startWithCompany();
     store().Balance = QStringLiteral("250");
     const QString hostFile = createHost(shareFolder());
-    QStringList lines = hostLines(hostFile);
-    lines[2] = QStringLiteral("12a");
-    datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
-    for (const QString& line : lines)
-        writer.add(line);
-    ASSERT_TRUE(writer.writeTo(hostFile));
+    ASSERT_TRUE(changeHostLines(hostFile, {{3, QStringLiteral("12a")}}));
     const QByteArray damaged = readFile(hostFile).toLatin1();
     main().close();
     program.reset();
@@ -878,11 +875,7 @@ TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterAfterAFreshStartSaysWh
 
     // Another computer sets the counter meanwhile: the next click publishes it as it is now,
     // and the page shows it so.
-    lines[2] = QStringLiteral("12");
-    datafiles::LineFileWriter fixed(datafiles::LastLineEnd::Written);
-    for (const QString& line : lines)
-        fixed.add(line);
-    ASSERT_TRUE(fixed.writeTo(hostFile));
+    ASSERT_TRUE(changeHostLines(hostFile, {{3, QStringLiteral("12")}}));
     prompts.script().clear();
     settings().CmdUpdateNetwork->click();
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
 
 using namespace shelltest;
 using platform::Answer;
@@ -36,14 +37,25 @@ constexpr int SettingsPaymentLine = 61;
 constexpr int HostInvoiceLine = 3;
 constexpr int HostPaymentLine = 12;
 
-// A file's stored bytes from its lines: each ended by CR LF up to line `endsIn`, which is cut
-// to its first character with no line end (Damage::CutInside) or left out with all after it
-// (Damage::CutBefore); scrambled, as the files rest.
-QByteArray cutBytes(const QStringList& lines, int endsIn, Damage damage)
+QByteArray plainBytes(const QStringList& lines)
 {
     QByteArray plain;
-    for (int n = 1; n < endsIn; ++n)
-        plain += platform::toAnsi(lines[n - 1]) + "\r\n";
+    for (const QString& line : lines)
+        plain += platform::toAnsi(line) + "\r\n";
+    return plain;
+}
+
+// A file's stored bytes from its lines, each ended by CR LF; scrambled, as the files rest.
+QByteArray wholeBytes(const QStringList& lines)
+{
+    return datafiles::scrambled(plainBytes(lines));
+}
+
+// The same up to line `endsIn`, which is cut to its first character with no line end
+// (Damage::CutInside) or left out with all after it (Damage::CutBefore).
+QByteArray cutBytes(const QStringList& lines, int endsIn, Damage damage)
+{
+    QByteArray plain = plainBytes(lines.mid(0, endsIn - 1));
     if (damage == Damage::CutInside)
         plain += platform::toAnsi(lines[endsIn - 1].left(1));
     return datafiles::scrambled(plain);
@@ -81,6 +93,14 @@ protected:
     QString transaction(const QString& name) const { return dataRoot() + QStringLiteral("Transactions/") + name; }
     QString payment(const QString& name) const { return dataRoot() + QStringLiteral("Payments/") + name; }
 
+    // The own company as the installation keeps it, on this computer and in a host's host file.
+    static void fillOwnCompany(datafiles::SettingsStore& s)
+    {
+        postingtest::fillFirma(s);
+        fillCompanyDetails(s);
+        s.CompanyName = QStringLiteral("Firma");
+        s.PaymentNumber = QStringLiteral("17");
+    }
     // The installation of the mode: the own company with a balance of 1000, the invoice
     // counter at 41 and the payment counter at 17 where the mode keeps them (network users may
     // write), Ana of Bank.QVC, and transaction 40 from the own company to Ana, worth 30.
@@ -89,16 +109,10 @@ protected:
         m_mode = mode;
         datafiles::CreateDataFolders();
         datafiles::SettingsStore s;
-        postingtest::fillFirma(s);
-        fillCompanyDetails(s);
-        s.CompanyName = QStringLiteral("Firma");
-        s.PaymentNumber = QStringLiteral("17");
+        fillOwnCompany(s);
         if (mode != Mode::SingleMachine) {
             datafiles::SettingsStore host;
-            postingtest::fillFirma(host);
-            fillCompanyDetails(host);
-            host.CompanyName = QStringLiteral("Firma");
-            host.PaymentNumber = QStringLiteral("17");
+            fillOwnCompany(host);
             ASSERT_TRUE(postingtest::makeHost(host, share()));
         }
         if (mode == Mode::Host) {
@@ -181,14 +195,7 @@ protected:
             prompts->queueOpen(transaction(QStringLiteral("40.QVT")));
             window.cmdOpen_Click();
         }
-        prompts->queueSave(transaction(name));
-        prompts->queueAnswer(Answer::OK); // "Transaction Saved", or why not
-        const qsizetype before = prompts->recorded().size();
-        const bool posted = window.saveas_Click();
-        for (qsizetype k = before; k < prompts->recorded().size(); ++k)
-            if (prompts->recorded()[k].kind == testsupport::PromptKind::ShowSave)
-                proposed = prompts->recorded()[k].dialog.FileName;
-        return posted;
+        return saveThroughDialog(transaction(name), proposed, [&window] { return window.saveas_Click(); });
     }
     // A payment of 5 on transaction 40 in the payments window, opened from the launcher, saved
     // as `name`.
@@ -202,10 +209,17 @@ protected:
         prompts->queueOpen(transaction(QStringLiteral("40.QVT")));
         window.cmdFind_Click();
         window.PaymentValue()->setText(QStringLiteral("5"));
-        prompts->queueSave(payment(name));
-        prompts->queueAnswer(Answer::OK); // "Payment Saved", or why not
+        return saveThroughDialog(payment(name), proposed, [&window] { return window.cmdSave_Click(); });
+    }
+    // A save whose dialog is answered with `file`, and its message ("Transaction Saved",
+    // "Payment Saved", or why not) with OK; the name the dialog proposed goes to `proposed`.
+    // True when it posted.
+    bool saveThroughDialog(const QString& file, QString& proposed, const std::function<bool()>& save)
+    {
+        prompts->queueSave(file);
+        prompts->queueAnswer(Answer::OK);
         const qsizetype before = prompts->recorded().size();
-        const bool posted = window.cmdSave_Click();
+        const bool posted = save();
         for (qsizetype k = before; k < prompts->recorded().size(); ++k)
             if (prompts->recorded()[k].kind == testsupport::PromptKind::ShowSave)
                 proposed = prompts->recorded()[k].dialog.FileName;
@@ -249,10 +263,7 @@ TEST_P(UncountedCounterTable, IsToldRefusedAndNeverWrittenWithANumberNobodySet)
     if (c.damage == Damage::Holds) {
         QStringList lines = whole;
         lines[line - 1] = QString::fromLatin1(c.holds);
-        QByteArray plain;
-        for (const QString& text : lines)
-            plain += platform::toAnsi(text) + "\r\n";
-        writeBytes(valuesFile(), datafiles::scrambled(plain));
+        writeBytes(valuesFile(), wholeBytes(lines));
     } else {
         writeBytes(valuesFile(), cutBytes(whole, line, c.damage));
     }
@@ -372,8 +383,8 @@ TEST_F(UncountedCounter, ASettingsFileWithADamagedKeyLineIsReadAsFarAsItGoes)
         QDir().mkpath(folder.path());
         ASSERT_NO_FATAL_FAILURE(install(Mode::SingleMachine));
         const QStringList lines = valuesLines();
-        writeBytes(datafiles::settingsFilePath(), c.cutAfterTheFirstLine ? cutBytes(lines, 2, Damage::CutBefore)
-                                                                        : cutBytes(withLineTwo(lines), 72, Damage::CutBefore));
+        writeBytes(datafiles::settingsFilePath(),
+                   c.cutAfterTheFirstLine ? cutBytes(lines, 2, Damage::CutBefore) : wholeBytes(withLineTwo(lines)));
         prompts.script().clear();
         start(1);
         ASSERT_EQ(prompts->texts().size(), 1);
@@ -422,7 +433,7 @@ TEST_F(UncountedCounter, ANetworkPostingKeepsThisComputersDamagedSettingsLinesAs
     lines[SettingsInvoiceLine - 1] = QStringLiteral("12a");
     lines[47 - 1] = QStringLiteral("abc");
     lines[SettingsPaymentLine - 1] = QString();
-    writeBytes(datafiles::settingsFilePath(), cutBytes(lines, 72, Damage::CutBefore));
+    writeBytes(datafiles::settingsFilePath(), wholeBytes(lines));
     start(1);
     ASSERT_EQ(prompts->texts().size(), 1);
     EXPECT_TRUE(prompts->texts()[0].contains("line 48 (InvoiceNumber) holds \"12a\"")) << prompts->texts()[0].toStdString();

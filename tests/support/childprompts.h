@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,6 +38,17 @@ public:
         std::fflush(stdout);
         return platform::Answer::OK;
     }
+};
+
+// Messages are recorded and answered OK; anything else is still unexpected.
+class RecordedPrompts : public NoPrompts {
+public:
+    platform::Answer MsgBox(const QString& text, int, const QString&) override
+    {
+        texts << text;
+        return platform::Answer::OK;
+    }
+    QStringList texts;
 };
 
 } // namespace testsupport

@@ -74,6 +74,16 @@ protected:
         return ConfinedFolder::failure(path, QString::fromLatin1(done), ELOOP);
     }
 
+    // A document of the share, opened in the window and edited there ("edited here"); its path.
+    QString editADocumentOfTheShare()
+    {
+        const QString path = inShared(fileName(QStringLiteral("Tools")));
+        writeDocument(path, {QStringLiteral("hammer")});
+        openWindow();
+        openThroughDialog(path);
+        edit(QStringLiteral("edited here"));
+        return path;
+    }
     // The user's edit saved after a link was laid at the document's name (below).
     void saveMeetsALinkLaidAtTheName(const QString& path);
 
@@ -187,11 +197,7 @@ TEST_P(SharedLinks, ADocumentOfTheShareStaysConfinedAfterAFallBackToWorkingAlone
     SKIP_UNLESS_SAVES_PLAINLY();
     beHostOfTheShare();
     putFile(program.store.MyHostName.value(), "the host file");
-    const QString path = inShared(fileName(QStringLiteral("Tools")));
-    writeDocument(path, {QStringLiteral("hammer")});
-    openWindow();
-    openThroughDialog(path);
-    edit(QStringLiteral("edited here"));
+    const QString path = editADocumentOfTheShare();
 
     const QString data = shared.path() + QStringLiteral("/QVNET");
     ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".away")));
@@ -233,11 +239,7 @@ TEST_P(SharedLinks, ADocumentOfAShareLeftForAnotherStaysConfined)
     SKIP_UNLESS_SAVES_PLAINLY();
     program.beUser(shared.path(), true);
     program.store.lblConnectedtohostname = shared.path() + QStringLiteral("/Firma.QVNET");
-    const QString path = inShared(fileName(QStringLiteral("Tools")));
-    writeDocument(path, {QStringLiteral("hammer")});
-    openWindow();
-    openThroughDialog(path);
-    edit(QStringLiteral("edited here"));
+    const QString path = editADocumentOfTheShare();
 
     const QString other = folder.makeFolder(QStringLiteral("other share"));
     QDir().mkpath(other + QStringLiteral("/QVNET/RAzar/") + row().folder);
@@ -255,11 +257,7 @@ TEST_P(SharedLinks, ADocumentOfAShareTheSettingsNameIsConfinedWhileWorkingAlone)
     program.store.OptionSingleMachine = true;
     program.store.MyHostName = shared.path() + QStringLiteral("/Firma.QVNET");
     program.store.MyHostSystem = shared.path() + QLatin1Char('/');
-    const QString path = inShared(fileName(QStringLiteral("Tools")));
-    writeDocument(path, {QStringLiteral("hammer")});
-    openWindow();
-    openThroughDialog(path);
-    edit(QStringLiteral("edited here"));
+    const QString path = editADocumentOfTheShare();
 
     saveMeetsALinkLaidAtTheName(path);
 }
