@@ -75,10 +75,12 @@ protected:
     }
 
     // A document of the share, opened in the window and edited there ("edited here"); its path.
-    QString editADocumentOfTheShare()
+    // `reachedAs`, when given, is how the user reaches the share's folder (a link to it).
+    QString editADocumentOfTheShare(const QString& reachedAs = QString())
     {
-        const QString path = inShared(fileName(QStringLiteral("Tools")));
-        writeDocument(path, {QStringLiteral("hammer")});
+        const QString inShare = inShared(fileName(QStringLiteral("Tools")));
+        writeDocument(inShare, {QStringLiteral("hammer")});
+        const QString path = reachedAs.isEmpty() ? inShare : reachedAs + inShare.mid(shared.path().size());
         openWindow();
         openThroughDialog(path);
         edit(QStringLiteral("edited here"));
@@ -222,14 +224,7 @@ TEST_P(SharedLinks, ADocumentOpenedThroughTheUsersOwnLinkToTheShareStaysConfined
     beHostOfTheShare();
     const QString bookmark = folder.path() + QStringLiteral("/the share");
     ASSERT_TRUE(QFile::link(shared.path(), bookmark));
-    const QString inShare = inShared(fileName(QStringLiteral("Tools")));
-    writeDocument(inShare, {QStringLiteral("hammer")});
-    const QString path = bookmark + inShare.mid(shared.path().size());
-    openWindow();
-    openThroughDialog(path);
-    edit(QStringLiteral("edited here"));
-
-    saveMeetsALinkLaidAtTheName(path);
+    saveMeetsALinkLaidAtTheName(editADocumentOfTheShare(bookmark));
 }
 
 // A user connected to one share connects to another; a document of the first still open in the
