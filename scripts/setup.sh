@@ -7,11 +7,16 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-liberation2 libasound2-dev
+  # DejaVu Sans is the default desktop font the windows are laid out for: without it the
+  # fonts the other packages bring in give a taller default font, which cuts small captions.
+  fonts-liberation2 fonts-dejavu-core libasound2-dev
   xvfb x11-utils xdg-utils imagemagick libxcb1-dev xdotool
   libreoffice-calc libreoffice-dev
   cups poppler-utils
   strace libxxhash-dev
+  # systemd writes /etc/machine-id, by which a lock note tells this computer from another;
+  # without it a lock that an ended process of this computer left is never taken over.
+  systemd
 )
 
 SUDO=""
