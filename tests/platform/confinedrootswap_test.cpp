@@ -60,7 +60,7 @@ TEST(ConfinedFolderRoot, AFolderSwappedForALinkAndBackIsLookedAtAgain)
     write(base + "/elsewhere/share/file.txt", "elsewhere");
     QProcess child;
     testsupport::startHelper(child, QStringLiteral("ConfinedRootSwapHelper.OpensTheShare"),
-                             {{"LD_PRELOAD", QStringLiteral(QUORVANE_SWAPSHIM)},
+                             {{"LD_PRELOAD", QStringLiteral(QUORVANE_MOMENTSHIM)},
                               {"QUORVANE_SWAP_NAME", QStringLiteral("Dept")},
                               {"QUORVANE_SWAP_TARGET", base + "/elsewhere"},
                               {"QUORVANE_SWAP_DONE", base + "/swapped"},

@@ -1,10 +1,12 @@
-// Loaded into a child process (LD_PRELOAD) by the test of a folder on the way to a shared
-// folder that another user swaps for a link and back between two looks of the opener: the
-// first time the folder named by QUORVANE_SWAP_NAME is opened as a folder without following
-// a link, the folder steps aside and a link of another user's (to QUORVANE_SWAP_TARGET) stands
-// at its name for that one look; the folder is back at its name before the call returns, as it
-// would be when the opener looks again. QUORVANE_SWAP_DONE is made once that happened.
-
+// Loaded into a child process (LD_PRELOAD) by tests that need a file system call to meet
+// something at one exact moment, as another user or a network file system would make it.
+//
+// A folder on the way to a shared folder that another user swaps for a link and back between
+// two looks of the opener: the first time the folder named by QUORVANE_SWAP_NAME is opened as a
+// folder without following a link, the folder steps aside and a link of another user's (to
+// QUORVANE_SWAP_TARGET) stands at its name for that one look; the folder is back at its name
+// before the call returns, as it would be when the opener looks again. QUORVANE_SWAP_DONE is
+// made once that happened.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 
 using OpenAt = int (*)(int, const char*, int, ...);
+using Link = int (*)(const char*, const char*);
+using LinkAt = int (*)(int, const char*, int, const char*, int);
 
 namespace {
 
@@ -51,6 +55,24 @@ mode_t modeOf(int flags, va_list arguments)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
 }
 
+// A link whose answer the file system lost: the name of the new file given by QUORVANE_LOST_LINK_NAME
+// is made, but the call reports the retried call's "exists", as a network file system does
+// that lost the server's first answer. Once; QUORVANE_LOST_LINK_DONE is made when it happened.
+bool answerLost(const char* made)
+{
+    static bool lost = false;
+    const char* name = getenv("QUORVANE_LOST_LINK_NAME");
+    const char* done = getenv("QUORVANE_LOST_LINK_DONE");
+    const char* slash = strrchr(made, '/');
+    if (lost || !name || !done || strcmp(slash ? slash + 1 : made, name) != 0)
+        return false;
+    lost = true;
+    const int marker = open(done, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (marker >= 0)
+        close(marker);
+    return true;
+}
+
 } // namespace
 
 extern "C" int openat(int folder, const char* path, int flags, ...)
@@ -75,4 +97,32 @@ extern "C" int openat64(int folder, const char* path, int flags, ...)
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
     return swapAround(real, folder, path, flags, mode);
+}
+
+extern "C" int link(const char* from, const char* to)
+{
+    static Link real;
+    if (!real)
+        real = reinterpret_cast<Link>(dlsym(RTLD_NEXT, "link"));
+    if (real(from, to) != 0)
+        return -1;
+    if (answerLost(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return 0;
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    static LinkAt real;
+    if (!real)
+        real = reinterpret_cast<LinkAt>(dlsym(RTLD_NEXT, "linkat"));
+    if (real(fromFolder, from, toFolder, to, flags) != 0)
+        return -1;
+    if (answerLost(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return 0;
 }
