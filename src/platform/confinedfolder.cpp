@@ -530,9 +530,10 @@ int ConfinedFolder::createExclusive(const QString& relative, const QByteArray& b
         return ECANCELED;
     }
     int error = linkIn(folder.fd(), temporary, leaf);
-    if (error != 0 && error != EEXIST && !hardLinksUnsupported(error)) {
+    if (error != 0 && !hardLinksUnsupported(error)) {
         // A network file system that lost the server's first answer reports the retried
-        // call's failure although the name was made: the temporary file's link count tells.
+        // call's failure ("exists") although the name was made: the temporary file's link
+        // count tells, as it does for a file created by its path.
         struct stat info {};
         if (::fstatat(folder.fd(), temporary.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_nlink == 2)
             error = 0;

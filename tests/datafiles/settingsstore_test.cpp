@@ -1,4 +1,5 @@
 #include "datafiles/settingsstore.h"
+#include "platform/confinedfolder.h"
 #include "recordingshell.h"
 #include "platform/systeminfo.h"
 #include "support/scopedprompts.h"
@@ -242,3 +243,33 @@ TEST(SettingsStore, WithoutAShellTheStandInChangesOnlyTheStore)
     store.shell().UPISEPCNAME();
     EXPECT_EQ(store.lblComputerName.value(), platform::computerName());
 }
+
+namespace {
+
+// Every folder the settings name for the network is shared from the moment it is named, in
+// every mode, the host's and the user's alike: the folder of each host file, and each folder a
+// data root is formed from, here apart from it (as a settings file edited by hand can have
+// them). Every file below one is then reached through a handle on it. When the store goes, its
+// folders go with it.
+TEST(SettingsStore, SharesEveryFolderTheSettingsNameForTheNetworkInEveryMode)
+{
+    const QString folders[] = {QStringLiteral("/srv/hostfile/"), QStringLiteral("/srv/hostsystem/"),
+                               QStringLiteral("/srv/userfile/"), QStringLiteral("/srv/usersystem/")};
+    for (OptionField SettingsStore::*mode :
+         {&SettingsStore::OptionSingleMachine, &SettingsStore::OptionHost, &SettingsStore::OptionUser}) {
+        {
+            SettingsStore store;
+            store.*mode = true;
+            store.MyHostName = folders[0] + QStringLiteral("Firma.QVNET");
+            store.MyHostSystem = folders[1];
+            store.lblConnectedtohostname = folders[2] + QStringLiteral("Firma.QVNET");
+            store.lblConnectedtohostsystem = folders[3];
+            for (const QString& folder : folders)
+                EXPECT_EQ(platform::sharedFolderOf(folder + QStringLiteral("QVNET/RAzar/Items/a.QVI")), folder);
+        }
+        for (const QString& folder : folders)
+            EXPECT_EQ(platform::sharedFolderOf(folder + QStringLiteral("QVNET/RAzar/Items/a.QVI")), QString());
+    }
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -588,6 +589,18 @@ QByteArray readToTheEnd(int fd)
     return read;
 }
 
+// A figure of this process's /proc/self/status in kB ("VmSize:", "VmRSS:", "VmHWM:"); -1 when
+// it cannot be read.
+qint64 statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 // The holder's settling of what copies left, in a child process that may take no more than
 // a little memory beyond what it holds already; what it tells, or why it failed.
 std::optional<QString> revokedInLittleMemory(const QString& share, const QString& destination)
@@ -598,19 +611,23 @@ std::optional<QString> revokedInLittleMemory(const QString& share, const QString
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        QFile status(QStringLiteral("/proc/self/status"));
-        qint64 kilobytes = -1;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmSize:"))
-                    kilobytes = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        const qint64 kilobytes = statusKilobytes("VmSize:");
         const rlimit little{rlim_t(kilobytes * 1024 + (16 << 20)), rlim_t(kilobytes * 1024 + (16 << 20))};
         if (kilobytes <= 0 || ::setrlimit(RLIMIT_AS, &little) != 0)
+            ::_exit(3);
+        // The limit is on address space, which an allocation escapes where the allocator finds
+        // room in memory it reserved before (for the arenas of the parent's threads): what the
+        // child comes to hold is also measured, from its peak, reset here to what it holds now.
+        QFile peak(QStringLiteral("/proc/self/clear_refs"));
+        const qint64 holding = statusKilobytes("VmRSS:");
+        if (holding <= 0 || !peak.open(QIODevice::WriteOnly) || peak.write("5") != 1 || !peak.flush())
             ::_exit(3);
         // Nothing of the test goes on in the child: it ends here, whatever happens.
         try {
             const QByteArray told =
                 StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), destination).toUtf8();
+            if (statusKilobytes("VmHWM:") - holding > 16 * 1024)
+                ::_exit(6);
             ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 4);
         } catch (...) {
             ::_exit(5);
@@ -623,7 +640,9 @@ std::optional<QString> revokedInLittleMemory(const QString& share, const QString
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         ADD_FAILURE() << "the settling " << (WIFSIGNALED(status) ? "died of signal " : "ended with ")
                       << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status))
-                      << (WIFEXITED(status) && WEXITSTATUS(status) == 5 ? " (out of memory, or another failure)" : "");
+                      << (WIFEXITED(status) && WEXITSTATUS(status) == 5 ? " (out of memory, or another failure)"
+                          : WIFEXITED(status) && WEXITSTATUS(status) == 6 ? " (it came to hold more than 16 MiB)"
+                                                                          : "");
         return std::nullopt;
     }
     return QString::fromUtf8(told);
@@ -689,6 +708,40 @@ TEST(StagedTreeCopy, AnOldTreeWhoseRecordNoCopyWritesIsKeptWholeAndTold)
                             .arg(t.destination, kept));
     }
     datafiles::setTreeCopyStepHook({});
+}
+
+// A record with a line longer than any copy writes (one line of 24 MiB, within the size a record
+// may have) is damaged, as one of a line no copy writes is: its reader stops at that line,
+// holding no more of it than the longest line a copy writes (it runs here in little memory),
+// and the old tree is settled as if the record told nothing, just as with the other.
+TEST(StagedTreeCopy, ARecordWithALineLongerThanAnyCopyWritesIsSettledAsADamagedOne)
+{
+    struct Outcome {
+        std::optional<QString> told;
+        std::map<QString, QByteArray> destination;
+        qsizetype workFoldersLeft = 0;
+    };
+    Outcome outcomes[2];
+    for (const bool longLine : {false, true}) {
+        SCOPED_TRACE(longLine ? "a line of 24 MiB" : "a line no copy writes");
+        Trees t;
+        const QString work = leaveADeadCopy(t, true);
+        const QByteArray record = datafilestest::contentOf(work + QStringLiteral("/seen"));
+        const QByteArray mark = record.left(record.indexOf('\n') + 1);
+        datafilestest::writeBytes(work + QStringLiteral("/seen"),
+                                  mark + (longLine ? "s f 1 1 1 " + QByteArray(24 << 20, 'x') : QByteArray("damaged"))
+                                      + "\nend\n");
+        Outcome& outcome = outcomes[longLine ? 1 : 0];
+        outcome.told = revokedInLittleMemory(t.folder.filePath("share"), QStringLiteral("QVNET/RAzar"));
+        ASSERT_TRUE(outcome.told);
+        outcome.told->replace(t.folder.filePath(QString()), QStringLiteral("<folder>/"))
+            .replace(QStringLiteral("kept ") + QFileInfo(work).fileName().mid(8), QStringLiteral("kept <hex>"));
+        outcome.destination = treeOf(t.destination);
+        outcome.workFoldersLeft = stagingFolders(t.host).size();
+    }
+    EXPECT_EQ(outcomes[1].told, outcomes[0].told);
+    EXPECT_EQ(outcomes[1].destination, outcomes[0].destination);
+    EXPECT_EQ(outcomes[1].workFoldersLeft, outcomes[0].workFoldersLeft);
 }
 
 // An old tree left by a dead copy that cannot be settled stays where the copy left it, with the

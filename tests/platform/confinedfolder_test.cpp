@@ -595,4 +595,22 @@ TEST(SharedFolders, TheStatusOfAPathFollowsNoLinkBelowASharedFolder)
     EXPECT_EQ(info.st_size, 6);
 }
 
+// The file a write of a path replaces is, below a shared folder, the one at the path, a link
+// standing there included: no link is followed there. Elsewhere it is the link's target, as a
+// save keeps the link.
+TEST(SharedFolders, TheFileAWriteReplacesBelowASharedFolderIsTheOneAtThePath)
+{
+    QTemporaryDir dir;
+    const QString share = dir.filePath("share") + "/";
+    const QString outside = dir.filePath("outside") + "/";
+    write(outside + "secret.txt", "secret");
+    write(share + "Contacts/A.QVC", "a company");
+    ASSERT_TRUE(QFile::link(outside + "secret.txt", share + "Contacts/B.QVC"));
+    EXPECT_EQ(platform::resolvedTarget(share + "Contacts/B.QVC"), QFileInfo(outside + "secret.txt").canonicalFilePath());
+    const int owner = 0;
+    platform::addSharedFolders({share}, &owner);
+    EXPECT_EQ(platform::resolvedTarget(share + "Contacts/B.QVC"), share + "Contacts/B.QVC");
+    platform::dropSharedFolders(&owner);
+}
+
 } // namespace

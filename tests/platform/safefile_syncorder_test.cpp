@@ -78,3 +78,40 @@ TEST(SafeFileSyncOrder, TheBytesAreFlushedBeforeTheRenameAndTheFolderAfterIt)
         folderFlushed |= isFlush(calls[i]) && calls[i].path == folder;
     EXPECT_TRUE(folderFlushed) << "the folder was not flushed after the rename";
 }
+
+// The temporary file is made new (O_CREAT with O_EXCL), never opened where something stands
+// at its name: a file left by another write is not written into, and a link planted there is
+// not followed to write the bytes where it leads.
+TEST(SafeFileSyncOrder, TheTemporaryFileIsMadeNewNeverOpenedWhereSomethingStands)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is missing (scripts/setup.sh installs it)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/Bank.QVC");
+    const QString log = folder + QStringLiteral("/strace.log");
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("4096"),
+                         QStringLiteral("-e"), QStringLiteral("trace=open,openat,creat"), QStringLiteral("-e"),
+                         QStringLiteral("signal=none"), QStringLiteral("-o"), log,
+                         QStringLiteral(QUORVANE_SAFEWRITECHILD), target, QStringLiteral("new bytes")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+
+    QFile traced(log);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+    const QByteArray calls = traced.readAll();
+    const QByteArray temporaryStart = QFile::encodeName(folder) + "/.Bank.QVC.~";
+    int opened = 0;
+    for (const QByteArray& line : calls.split('\n')) {
+        if (!line.contains('"' + temporaryStart))
+            continue;
+        ++opened;
+        EXPECT_TRUE(line.contains("O_CREAT") && line.contains("O_EXCL")) << line.toStdString();
+    }
+    EXPECT_EQ(opened, 1) << "the temporary file was not opened once by its name:\n" << calls.toStdString();
+}

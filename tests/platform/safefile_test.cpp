@@ -243,7 +243,8 @@ TEST(SafeFile, AWriteThroughALinkCleansBesideTheLinkedFile)
 
 // How old a temporary file must be is decided by the file system the folder's handle lies on:
 // a day on a network share, an hour on this machine's own disks. Where a path leads, through
-// a link in the share or to the share through the user's own link, does not decide it.
+// a link in the share or to the share through the user's own link, does not decide it; where
+// the handle's folder lies cannot be told, a day.
 TEST(SafeFile, TemporaryFilesOnANetworkShareAreGivenADay)
 {
     QTemporaryDir dir;
@@ -270,6 +271,17 @@ TEST(SafeFile, TemporaryFilesOnANetworkShareAreGivenADay)
              ::close(fd);
              return age;
          }(), Day},
+        // Where the handle's folder lies cannot be told: the longer wait.
+        {"a handle on no folder of a file system (a pipe)", [] {
+             int ends[2];
+             if (::pipe(ends) != 0)
+                 return qint64(-1);
+             const qint64 age = platform::staleTemporaryFileAge(ends[0]);
+             ::close(ends[0]);
+             ::close(ends[1]);
+             return age;
+         }(), Day},
+        {"a handle that is not open", platform::staleTemporaryFileAge(-1), Day},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.age, c.expected) << c.what;
