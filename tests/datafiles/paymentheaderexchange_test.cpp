@@ -245,9 +245,14 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
             QFile lock(f.lock());
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
             lock.write("tester");
+            // Written out first: the write at the close would give the file the time of now
+            // again, which within the clock's tick is the note's.
+            ASSERT_TRUE(lock.flush());
             ASSERT_TRUE(lock.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(14, 0, 0)),
                                          QFileDevice::FileModificationTime));
         }
+        // A note left of another lock file that had this inode is no note of this lock.
+        EXPECT_EQ(PaymentLockFile::isLeftByEndedProcess(f.header, "tester"), c.takenOver);
         ScopedPrompts prompts;
         if (!c.takenOver)
             prompts->queueAnswer(platform::Answer::OK);

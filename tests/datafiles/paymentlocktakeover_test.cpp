@@ -234,6 +234,20 @@ protected:
                                              << "; the folder holds " << names.join(QLatin1Char(' ')).toStdString();
     }
 
+    // A lock lying aside, about to be removed, has had its note removed while it held the
+    // inode the note is named after: no note is left that a lock made later with that inode
+    // would be taken to have.
+    ::testing::AssertionResult removedAfterItsNote(const QString& aside) const
+    {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(aside).constData(), &status) != 0)
+            return ::testing::AssertionFailure() << "the lock aside is gone before its note";
+        const QString note = PaymentLockFile::notePathFor(header, status.st_ino);
+        if (QFileInfo::exists(note))
+            return ::testing::AssertionFailure() << "its note " << note.toStdString() << " still stands";
+        return ::testing::AssertionSuccess();
+    }
+
     // The transactions folder holds the header and, when one stands, the lock and its note:
     // nothing else is left behind.
     ::testing::AssertionResult nothingElseLeft() const
@@ -299,6 +313,9 @@ TEST_P(ALockLeftByAKilledCopy, IsTakenOverByOneCopyOnly)
     if (stop.step == Step::RemovingNote) {
         EXPECT_TRUE(namedAfterAFileAside(stepPath()));
     }
+    if (stop.step == Step::RemovingLock) {
+        EXPECT_TRUE(removedAfterItsNote(stepPath()));
+    }
 
     ChildProcess second = start("hold");
     ASSERT_TRUE(second.waitStopped()) << "the second copy did not get the transaction: " << second.describe()
@@ -344,6 +361,9 @@ TEST_P(ALockLetGo, LeavesNoLockWithoutItsNote)
     EXPECT_EQ(holderNamedByTheNote(), stillAtItsName ? holder.pid() : 0);
     if (stop.step == Step::RemovingNote) {
         EXPECT_TRUE(namedAfterAFileAside(stepPath()));
+    }
+    if (stop.step == Step::RemovingLock) {
+        EXPECT_TRUE(removedAfterItsNote(stepPath()));
     }
 
     ChildProcess other = start("hold");
@@ -396,6 +416,27 @@ TEST_F(PaymentLockCopies, ALockMadeInPlaceOfTheOneLetGoStays)
     EXPECT_EQ(toldAfterItEnded(holder), (QStringList{QStringLiteral("Loaded"), QStringLiteral("released")}));
     EXPECT_EQ(contentOf(lock), "tester");
     EXPECT_EQ(holderNamedByTheNote(), -1);
+}
+
+// As above, but the lock made in place of the one let go is another copy's of this program, with
+// its note naming that copy: the copy letting go takes away only a lock whose note names itself,
+// so the other copy keeps its lock and its note.
+TEST_F(PaymentLockCopies, ALockAnotherCopyMadeInPlaceOfTheOneLetGoStays)
+{
+    ChildProcess holder = start("hold", {Step::Releasing});
+    ASSERT_TRUE(holder.waitStopped()) << holder.describe();
+    holder.resume();
+    ASSERT_TRUE(holder.waitStopped()) << holder.describe();
+    ASSERT_TRUE(QFile::remove(lock)); // by another installation
+    ChildProcess other = start("hold");
+    ASSERT_TRUE(other.waitStopped()) << other.describe() << told(other).join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(holderNamedByTheNote(), other.pid());
+    holder.resume();
+    EXPECT_EQ(toldAfterItEnded(holder), (QStringList{QStringLiteral("Loaded"), QStringLiteral("released")}));
+    EXPECT_EQ(holderNamedByTheNote(), other.pid());
+    other.kill();
+    other.wait();
+    theNextCopyGetsIt();
 }
 
 // A copy has written its lock's note, and before its lock gets the name another installation
