@@ -439,6 +439,40 @@ TEST_F(PaymentLockCopies, ALockAnotherCopyMadeInPlaceOfTheOneLetGoStays)
     theNextCopyGetsIt();
 }
 
+// A copy judged the lock of a killed copy left, and a second copy took it over and holds the
+// transaction before the first took it aside. Going on, the first takes the second's lock aside,
+// sees it is not the one it judged, and links it back. While it lies aside the name is free: a
+// third copy that loads in that moment makes its lock there, the second's cannot go back, and
+// two copies hold the transaction. Disabled: the window stays open while the lock is taken away
+// by a rename and put back by a link, two steps; it is told so to those who change the lock.
+TEST_F(PaymentLockCopies, DISABLED_ALockPutBackAfterALookAsideIsStillTheOnlyOneHeld)
+{
+    leaveTheLockOfAKilledCopy();
+    ChildProcess first = start("load", {Step::JudgedLeft, Step::LookingAside});
+    ASSERT_TRUE(first.waitStopped()) << first.describe(); // judged the killed copy's lock
+    ChildProcess second = start("hold");
+    ASSERT_TRUE(second.waitStopped()) << second.describe() << told(second).join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(holderNamedByTheNote(), second.pid());
+    first.resume();
+    ASSERT_TRUE(first.waitStopped()) << first.describe(); // the second's lock lies aside
+    EXPECT_EQ(holderNamedByTheNote(), 0);
+
+    ChildProcess third = start("hold");
+    const bool thirdHolds = third.waitStopped();
+    first.resume();
+    EXPECT_EQ(toldAfterItEnded(first), lockedOut());
+    EXPECT_FALSE(thirdHolds) << "the second and the third copy both hold the transaction";
+    EXPECT_EQ(holderNamedByTheNote(), second.pid());
+    if (thirdHolds) {
+        third.kill();
+        third.wait();
+    } else {
+        EXPECT_EQ(toldAfterItEnded(third), lockedOut());
+    }
+    second.kill();
+    second.wait();
+}
+
 // A copy has written its lock's note, and before its lock gets the name another installation
 // makes its lock there. The copy is told the transaction is locked and removes the note it
 // wrote; but a note that stands at that name by then, of another lock file that has the inode
