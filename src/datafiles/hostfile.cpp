@@ -393,6 +393,7 @@ bool WriteHostFile(SettingsStore& s)
         return false;
     }
     keepDamagedSwitches(s, stored, table);
+    PostingLock::reachStep(PostingLock::BreakStep::HostFileRead);
     const LineFileWriter writer = writerFor(table, LastLineEnd::Written);
     bool lost = false;
     const DataFileWrite result = !locked ? writeDataFile(folder, path, writer.scrambledBytes())

@@ -130,6 +130,7 @@ bool takeAwayIfStill(const QString& headerPath, const std::function<bool(const I
     const QString aside = asidePathFor(lock);
     std::optional<Identity> taken;
     const platform::Taken outcome = platform::takeIfStill(lock, aside, [&](const QString& at) {
+        reachStep(PaymentLockFile::Step::LookingAside, at);
         taken = identityAt(at);
         return taken && isTheOne(*taken);
     });

@@ -91,6 +91,9 @@ public:
                        // taken aside next (the lock's path)
         Releasing,     // letting go: a lock stands at the name; it is taken aside next, to be
                        // removed if it is still this process's own (the lock's path)
+        LookingAside,  // taking over or letting go: what stood at the lock's name lies aside; it
+                       // is looked at next, and put back unless it is the lock meant (its path
+                       // there)
         RemovingNote,  // taking over or letting go: the lock lies aside; its note is removed
                        // next (the note's path)
         RemovingLock,  // taking over or letting go: the note is gone; the lock lying aside is

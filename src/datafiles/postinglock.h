@@ -154,6 +154,8 @@ public:
         MarkerTaken,     // this waiter holds the marker; the lock is not read again yet
         LockReread,      // the lock still holds the bytes judged dead; it is not removed yet
         Releasing,       // the holder found its own lock at the name; it is not removed yet
+        HostFileRead,    // the host file's writer read the shared values under the lock; it
+                         // writes the file next
         HostFileChecked, // the host file's writer checked the lock last; it renames next
         SettingsRead,    // the settings file's save read the money values under the lock; it
                          // writes the file next

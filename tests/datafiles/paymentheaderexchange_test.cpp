@@ -201,8 +201,8 @@ TEST(LoadHeaderForPayment, OutsideSingleMachineModeTheLoadTakesTheLockForThisUse
 
 // A payment killed in network mode leaves its lock. When the note beside it names a process
 // of this computer that has ended, under this user, the next load takes it over; a lock of a
-// process still running, of another computer, without a note, or rewritten since its note was
-// (by another installation, which writes none) is honoured.
+// process still running, of another computer, of another user, without a note, or rewritten
+// since its note was (by another installation, which writes none) is honoured.
 TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
 {
     const pid_t ended = anEndedProcess();
@@ -213,6 +213,7 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         bool takenOver;
         bool rewrittenSince = false;
         bool earlierVersionsNote = false; // "<lock>.owner", naming the holder only
+        const char* user = "tester";      // whom the lock names
     };
     const std::vector<Case> cases{
         {"EndedProcessHere", ofEndedProcess, true},
@@ -221,6 +222,7 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         {"AnotherComputer", [&](LockHolder& h) { h.computer = QStringLiteral("Other"); h.process = ended; }, false},
         {"NoNote", nullptr, false},
         {"RewrittenSinceItsNote", ofEndedProcess, false, true},
+        {"AnotherUsersEndedProcessHere", ofEndedProcess, false, false, false, "bob"},
         {"EarlierVersionEndedProcessHere", ofEndedProcess, true, false, true},
         {"EarlierVersionRunningProcessHere", [](LockHolder&) {}, false, false, true},
         {"EarlierVersionAnotherComputer", [&](LockHolder& h) { h.computer = QStringLiteral("Other"); h.process = ended; },
@@ -231,7 +233,7 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
         PaymentFixture f;
         f.hostMode();
         f.writeHeader(HeaderLines);
-        f.program.writeFile("System/RAzar/Transactions/21.QVTH.tmp", "tester");
+        f.program.writeFile("System/RAzar/Transactions/21.QVTH.tmp", c.user);
         if (c.owner) {
             LockHolder owner = PostingLock::self();
             owner.token = PostingLock::machineId();
@@ -245,15 +247,20 @@ TEST(LoadHeaderForPayment, ALockLeftByAnEndedProcessOfThisComputerIsTakenOver)
             QFile lock(f.lock());
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
             lock.write("tester");
+            // Written out first: the write at the close would give the file the time of now
+            // again, which within the clock's tick is the note's.
+            ASSERT_TRUE(lock.flush());
             ASSERT_TRUE(lock.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(14, 0, 0)),
                                          QFileDevice::FileModificationTime));
         }
+        // A note left of another lock file that had this inode is no note of this lock.
+        EXPECT_EQ(PaymentLockFile::isLeftByEndedProcess(f.header, "tester"), c.takenOver);
         ScopedPrompts prompts;
         if (!c.takenOver)
             prompts->queueAnswer(platform::Answer::OK);
         EXPECT_EQ(LoadHeaderForPayment(f.header, f.payment, f.store),
                   c.takenOver ? PaymentHeaderLoad::Loaded : PaymentHeaderLoad::Locked);
-        EXPECT_EQ(contentOf(f.lock()), "tester");
+        EXPECT_EQ(contentOf(f.lock()), c.user);
         if (c.takenOver) { // this process holds it now
             EXPECT_FALSE(PaymentLockFile::isLeftByEndedProcess(f.header, "tester"));
             EXPECT_FALSE(QFileInfo::exists(f.lock() + ".owner")) << "the earlier version's note goes with its lock";

@@ -21,6 +21,8 @@ inline const char* nameOf(PaymentLockFile::Step step)
         return "JudgedLeft";
     case PaymentLockFile::Step::Releasing:
         return "Releasing";
+    case PaymentLockFile::Step::LookingAside:
+        return "LookingAside";
     case PaymentLockFile::Step::RemovingNote:
         return "RemovingNote";
     case PaymentLockFile::Step::RemovingLock:

@@ -213,6 +213,20 @@ protected:
                                              << "; the folder holds " << names.join(QLatin1Char(' ')).toStdString();
     }
 
+    // A lock lying aside, about to be removed, has had its note removed while it held the
+    // inode the note is named after: no note is left that a lock made later with that inode
+    // would be taken to have.
+    ::testing::AssertionResult removedAfterItsNote(const QString& aside) const
+    {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(aside).constData(), &status) != 0)
+            return ::testing::AssertionFailure() << "the lock aside is gone before its note";
+        const QString note = PaymentLockFile::notePathFor(header, status.st_ino);
+        if (QFileInfo::exists(note))
+            return ::testing::AssertionFailure() << "its note " << note.toStdString() << " still stands";
+        return ::testing::AssertionSuccess();
+    }
+
     // The transactions folder holds the header and, when one stands, the lock and its note:
     // nothing else is left behind.
     ::testing::AssertionResult nothingElseLeft() const
@@ -278,6 +292,9 @@ TEST_P(ALockLeftByAKilledCopy, IsTakenOverByOneCopyOnly)
     if (stop.step == Step::RemovingNote) {
         EXPECT_TRUE(namedAfterAFileAside(stepPath()));
     }
+    if (stop.step == Step::RemovingLock) {
+        EXPECT_TRUE(removedAfterItsNote(stepPath()));
+    }
 
     ChildProcess second = start("hold");
     ASSERT_TRUE(second.waitStopped()) << "the second copy did not get the transaction: " << second.describe()
@@ -323,6 +340,9 @@ TEST_P(ALockLetGo, LeavesNoLockWithoutItsNote)
     EXPECT_EQ(holderNamedByTheNote(), stillAtItsName ? holder.pid() : 0);
     if (stop.step == Step::RemovingNote) {
         EXPECT_TRUE(namedAfterAFileAside(stepPath()));
+    }
+    if (stop.step == Step::RemovingLock) {
+        EXPECT_TRUE(removedAfterItsNote(stepPath()));
     }
 
     ChildProcess other = start("hold");
@@ -375,6 +395,61 @@ TEST_F(PaymentLockCopies, ALockMadeInPlaceOfTheOneLetGoStays)
     EXPECT_EQ(toldAfterItEnded(holder), (QStringList{QStringLiteral("Loaded"), QStringLiteral("released")}));
     EXPECT_EQ(contentOf(lock), "tester");
     EXPECT_EQ(holderNamedByTheNote(), -1);
+}
+
+// As above, but the lock made in place of the one let go is another copy's of this program, with
+// its note naming that copy: the copy letting go takes away only a lock whose note names itself,
+// so the other copy keeps its lock and its note.
+TEST_F(PaymentLockCopies, ALockAnotherCopyMadeInPlaceOfTheOneLetGoStays)
+{
+    ChildProcess holder = start("hold", {Step::Releasing});
+    ASSERT_TRUE(holder.waitStopped()) << holder.describe();
+    holder.resume();
+    ASSERT_TRUE(holder.waitStopped()) << holder.describe();
+    ASSERT_TRUE(QFile::remove(lock)); // by another installation
+    ChildProcess other = start("hold");
+    ASSERT_TRUE(other.waitStopped()) << other.describe() << told(other).join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(holderNamedByTheNote(), other.pid());
+    holder.resume();
+    EXPECT_EQ(toldAfterItEnded(holder), (QStringList{QStringLiteral("Loaded"), QStringLiteral("released")}));
+    EXPECT_EQ(holderNamedByTheNote(), other.pid());
+    other.kill();
+    other.wait();
+    theNextCopyGetsIt();
+}
+
+// A copy judged the lock of a killed copy left, and a second copy took it over and holds the
+// transaction before the first took it aside. Going on, the first takes the second's lock aside,
+// sees it is not the one it judged, and links it back. While it lies aside the name is free: a
+// third copy that loads in that moment makes its lock there, the second's cannot go back, and
+// two copies hold the transaction. Disabled: the window stays open while the lock is taken away
+// by a rename and put back by a link, two steps; it is told so to those who change the lock.
+TEST_F(PaymentLockCopies, DISABLED_ALockPutBackAfterALookAsideIsStillTheOnlyOneHeld)
+{
+    leaveTheLockOfAKilledCopy();
+    ChildProcess first = start("load", {Step::JudgedLeft, Step::LookingAside});
+    ASSERT_TRUE(first.waitStopped()) << first.describe(); // judged the killed copy's lock
+    ChildProcess second = start("hold");
+    ASSERT_TRUE(second.waitStopped()) << second.describe() << told(second).join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(holderNamedByTheNote(), second.pid());
+    first.resume();
+    ASSERT_TRUE(first.waitStopped()) << first.describe(); // the second's lock lies aside
+    EXPECT_EQ(holderNamedByTheNote(), 0);
+
+    ChildProcess third = start("hold");
+    const bool thirdHolds = third.waitStopped();
+    first.resume();
+    EXPECT_EQ(toldAfterItEnded(first), lockedOut());
+    EXPECT_FALSE(thirdHolds) << "the second and the third copy both hold the transaction";
+    EXPECT_EQ(holderNamedByTheNote(), second.pid());
+    if (thirdHolds) {
+        third.kill();
+        third.wait();
+    } else {
+        EXPECT_EQ(toldAfterItEnded(third), lockedOut());
+    }
+    second.kill();
+    second.wait();
 }
 
 // A copy has written its lock's note, and before its lock gets the name another installation

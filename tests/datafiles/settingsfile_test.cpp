@@ -133,6 +133,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeThe
         QStringList lines;
         bool plain;
         QStringList damage; // what the message names
+        bool lastLineEnded = true;
     };
     const QStringList full = distinctSettings();
     const Case cases[] = {
@@ -143,11 +144,16 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeThe
          {"line 61 (PaymentNumber) holds \"x\", which is not a whole number from 0 of at most 15 digits"}},
         {"cut short after a bad balance", withLine(full, 47, "1.2.3").mid(0, 50), false,
          {"line 47 (Balance)", "it ends after line 50 of its 71 lines"}},
+        // Every line there, but the last one without the line end the program writes.
+        {"its last line not ended", full, false, {"it ends inside line 71 of its 71 lines"}, false},
     };
     for (const Case& c : cases) {
         TempProgramFolder folder;
         CreateDataFolders();
-        writeSettings(c.lines, !c.plain);
+        if (c.lastLineEnded)
+            writeSettings(c.lines, !c.plain);
+        else
+            writeBytes(path(), scrambled(plainLines(c.lines, LastLineEnd::Omitted)));
         const QByteArray found = contentOf(path());
         SettingsStore loaded;
         RecordingShell loadedShell(loaded);

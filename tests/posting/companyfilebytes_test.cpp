@@ -118,6 +118,11 @@ std::vector<Case> cases()
         {"RowWithLeadingZero",
          [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("#2#4\r\n"), QStringLiteral("#2#04\r\n")); }); },
          {{4, QStringLiteral("8")}}, false},
+        {"RowAfterACharacterThatIsNoMark",
+         // Read from its end back, "2x4" ends in a number and has one before it: the row's
+         // own "#" is what tells them apart.
+         [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("#2#4\r\n"), QStringLiteral("#2x4\r\n")); }); },
+         {{4, QStringLiteral("8")}}, false},
         {"LinesEndedByCarriageReturnsAlone",
          [] { return editedText(small(), [](QString& t) { t.replace(QStringLiteral("\r\n"), QStringLiteral("\r")); }); },
          {{4, QStringLiteral("8")}}, false},

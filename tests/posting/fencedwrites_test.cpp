@@ -1,6 +1,6 @@
 // The host's own writes into its share (its host file, and the copy of its data tree) when
-// the host is stopped right after its last check of the posting lock, for longer than the
-// lease: another computer takes the lock over and posts, and is told its posting is saved.
+// the host is stopped right after its last check of the posting lock (or, for the host file,
+// right after its read of the shared values), for longer than the lease: another computer takes the lock over and posts, and is told its posting is saved.
 // When the host wakes, its write must change nothing of that posting, and the host is told
 // that it wrote nothing. Real processes, each with its own name and process space.
 
@@ -103,6 +103,10 @@ TEST_P(HostWriteAfterItsLastCheck, ChangesNothingOfAPostingMadeMeanwhileAndTells
 INSTANTIATE_TEST_SUITE_P(
     FencedWrites, HostWriteAfterItsLastCheck,
     ::testing::Values(HostMoment{"TheHostFile", "writehost", "HostFileChecked", "was not written"},
+                      // Stopped after its read of the shared values, before its replacement is
+                      // written: the lock's new holder has none to take away, and only the
+                      // last check keeps the values read from going over the posting.
+                      HostMoment{"TheHostFileAfterItsRead", "writehost", "HostFileRead", "was not written"},
                       HostMoment{"TheHostCopyBeforeItsExchange", "hostcopy", "ExchangeNext", "was not copied"}),
     [](const ::testing::TestParamInfo<HostMoment>& info) { return std::string(info.param.name); });
 

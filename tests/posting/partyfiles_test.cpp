@@ -44,6 +44,15 @@ public:
         return path;
     }
 
+    // A company file of Ana in the folder given (made when missing).
+    QString companyIn(const QString& folder) const
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("Bank.QVC");
+        EXPECT_TRUE(writeCompanyFile(path, {{"Ana", "7"}}));
+        return path;
+    }
+
     // This computer becomes the host of the share, or a user of it (another computer being
     // its host), or stays alone; the share holds a copy of this computer's Bank.QVC, with
     // another balance, as making the host copies it.
@@ -283,6 +292,17 @@ INSTANTIATE_TEST_SUITE_P(
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::FromOutsideShare, ""},
         Refused{"OnAUsersComputerAnotherComputersDataFolder", Mode::User, Kind::TransactionSave,
                 [](PartyFiles& t) { return t.program.filePath("gone/hostmachine/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare, ""},
+        // A folder whose name begins as the data folder's does is not inside it.
+        Refused{"OnAUsersComputerAFolderBesideTheSharedDataFolder", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.companyIn(t.share() + "QVNET/RAzarOld/Contacts/"); },
+                Refusal::FromOutsideShare, ""},
+        Refused{"OnTheHostAFolderBesideItsOwnDataFolder", Mode::Host, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    // Were it taken as inside, its copy would be looked for in the share's "Old".
+                    t.companyIn(t.share() + "QVNET/RAzar/Old/Contacts/");
+                    return t.companyIn(t.program.filePath("System/RAzarOld/Contacts/"));
+                },
                 Refusal::FromOutsideShare, ""},
         Refused{"OnTheHostAFileOfItsDataFolderWithoutASharedCopy", Mode::Host, Kind::Payment,
                 [](PartyFiles& t) {

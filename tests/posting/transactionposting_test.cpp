@@ -1,5 +1,8 @@
 #include "datafiles/datafoldertree.h"
+#include "datafiles/scramble.h"
+#include "datafiles/settingsfile.h"
 #include "datafiles/transactionheaderfile.h"
+#include "platform/textcodec.h"
 #include "platform/vb.h"
 #include "postingfixture.h"
 #include "posting/postingjournal.h"
@@ -62,6 +65,46 @@ TEST_F(TransactionPostingTest, BalancesMoveByTheChangeOfValueAndAnUnchangedSaveM
     EXPECT_EQ(store.Balance.value(), "700");
     EXPECT_EQ(snapshot({contactsFolder(), datafiles::programPath("System/RAzar/sys")}), before);
     EXPECT_EQ(again.contactFiles, QStringList{bank}); // "Transaction Saved" still shows for it
+}
+
+// Another copy's write of the settings file was cut short inside its invoice number line (48)
+// after this store read it: "42" reads "4". A Save As, which counts on from it, is refused,
+// saying the line is cut short; a Save, which moves the balance only, is posted and writes that
+// line empty rather than as the part of it that was written.
+TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNoLineItEndsInside)
+{
+    constexpr int InvoiceLine = 48;
+    const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
+    TransactionHeader h = header(QStringLiteral("250"));
+    fromOwnCompany(h);
+    toContact(h, bank, 1, QStringLiteral("Ana"));
+    const TransactionResult first = post(SaveKind::SaveAs, h, newTransaction());
+    ASSERT_EQ(first.outcome, Outcome::Posted) << first.notice.text.toStdString();
+
+    const QStringList lines = storedLines(datafiles::settingsFilePath());
+    ASSERT_GE(lines.value(InvoiceLine - 1).size(), 2);
+    QByteArray cut;
+    for (int n = 1; n < InvoiceLine; ++n)
+        cut += platform::toAnsi(lines[n - 1]) + "\r\n";
+    cut += platform::toAnsi(lines[InvoiceLine - 1].left(1));
+    QFile settings(datafiles::settingsFilePath());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(settings.write(datafiles::scrambled(cut)), cut.size());
+    settings.close();
+
+    TransactionHeader another = header(QStringLiteral("10"));
+    fromOwnCompany(another);
+    toContact(another, bank, 1, QStringLiteral("Ana"));
+    const TransactionResult counted = post(SaveKind::SaveAs, another, transactionsFolder() + QStringLiteral("43.QVT"));
+    EXPECT_EQ(counted.outcome, Outcome::Refused);
+    EXPECT_TRUE(counted.notice.text.contains(QStringLiteral("cut short"))) << counted.notice.text.toStdString();
+
+    TransactionHeader changed = first.header;
+    changed.Value.Caption = QStringLiteral("300");
+    const TransactionResult moved = post(SaveKind::Save, changed, newTransaction());
+    ASSERT_EQ(moved.outcome, Outcome::Posted) << moved.notice.text.toStdString();
+    EXPECT_EQ(storedSetting(47), "700");
+    EXPECT_EQ(storedSetting(InvoiceLine), "");
 }
 
 struct BalanceCase {

@@ -18,7 +18,7 @@
 // "writehost" writes the host file as the settings window does after the host changed its
 // company's city; "hostcopy" copies the host's data tree into its share as the settings window
 // does when it makes the host again. Each stops itself (SIGSTOP) at the moment named
-// (HostFileChecked, or steps of the tree copy, one after the other, separated by commas:
+// (HostFileRead, HostFileChecked, or steps of the tree copy, one after the other, separated by commas:
 // ExchangeNext, SteppedAside, Exchanged, CarryingOver, OldFileRemoved; a step ending in "!"
 // kills it there instead) and
 // prints any message it would show, answered OK. "revokestop" takes the posting lock of the
@@ -124,7 +124,8 @@ int writeAsTheHost(const QString& mode, const QString& moment)
     datafiles::LoadSettingsFile(store);
     if (mode == QLatin1String("writehost")) {
         datafiles::PostingLock::setBreakStepHook([moment](datafiles::PostingLock::BreakStep step) {
-            if (step == datafiles::PostingLock::BreakStep::HostFileChecked && moment == QLatin1String("HostFileChecked"))
+            if ((step == datafiles::PostingLock::BreakStep::HostFileRead && moment == QLatin1String("HostFileRead"))
+                || (step == datafiles::PostingLock::BreakStep::HostFileChecked && moment == QLatin1String("HostFileChecked")))
                 stopHere();
         });
         store.CompanyCity = QStringLiteral("Maribor");
