@@ -142,12 +142,6 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
     const Damage damage = damageOf(lineCount, numberLines, lines, lastLineCut);
     if (damage.told.isEmpty())
         return false;
-    const QByteArray key = QFile::encodeName(path) + '\0' + bytesAsFound;
-    if (toldOf().contains(key))
-        return false;
-    toldOf().insert(key);
-    QString error;
-    const QString copy = keepDamagedCopy(path, bytesAsFound, error, share);
     QString text = QStringLiteral("The %1 \"%2\" is damaged: %3. ").arg(kind, platform::shownName(path), damage.told.join(QStringLiteral("; ")));
     text += damage.replaced ? QStringLiteral("Quorvane has read the rest of it; what could not be read is replaced "
                                              "when the file is next written. ")
@@ -166,6 +160,18 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
         text += QStringLiteral("A balance or counter whose line is %1 is not taken as 0: its line is written empty "
                                "until it is set again in the settings window; a posting that would count on from it "
                                "is refused. ").arg(missing);
+    return reportDamagedFile(path, text, bytesAsFound, share);
+}
+
+bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
+                       const platform::ConfinedFolder* share)
+{
+    const QByteArray key = QFile::encodeName(path) + '\0' + bytesAsFound;
+    if (toldOf().contains(key))
+        return false;
+    toldOf().insert(key);
+    QString error;
+    const QString copy = keepDamagedCopy(path, bytesAsFound, error, share);
     platform::prompts().MsgBox(text + damagedCopySentence(copy, error), platform::MsgStyle::Critical);
     return true;
 }

@@ -67,6 +67,13 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
                         const QList<NumberLine>& numberLines, const QStringList& lines, bool lastLineCut,
                         const QByteArray& bytesAsFound, const platform::ConfinedFolder* share = nullptr);
 
+// Tells the user `text`, a sentence naming the file at path and what is wrong with it, followed
+// by where the file as found is kept: its bytes are kept beside it first (keepDamagedCopy).
+// Once per run for the same file and the same bytes, as reportDamagedLines tells; true when
+// the user was told now.
+bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
+                       const platform::ConfinedFolder* share = nullptr);
+
 // Keeps a copy of the bytes of the file found at path beside it: "<path>.damaged", or
 // "<path>.damaged-2" and so on when an earlier copy holds other bytes (an identical one is
 // taken as it is). The copy's path; "" with error set when it could not be kept. With a

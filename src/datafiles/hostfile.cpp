@@ -11,10 +11,14 @@
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/shownname.h"
+#include "platform/textcodec.h"
 #include "platform/vb.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace datafiles {
@@ -59,16 +63,6 @@ bool hostReachable(SettingsStore& store, const QString& file, const QString& fol
         store.shell().NemaNetwork();
     }
     return reachable;
-}
-
-bool isHostFile(const QStringList& lines)
-{
-    return LineFileReader::line(lines, 1) == HostMarker;
-}
-
-bool isCompleteEnoughHostFile(const QStringList& lines)
-{
-    return isHostFile(lines) && LineFileReader::line(lines, 2).has_value();
 }
 
 // Line 15 decides the password: 0 means none, 1 means users must log in. The login is asked
@@ -201,21 +195,52 @@ QString folderOfHostFile(const QString& path)
 // The host file is read through a handle on its folder, whatever the mode takes for shared:
 // a link that another user of the share puts at its name, or in place of the folder, brings
 // nothing of another file of this user's (another company's host file, its password and all)
-// into the program, nor from there into the share.
-LineFileReader::Reading readHostLines(const QString& path, const LineFileReader::KeyTest& keyTest)
+// into the program, nor from there into the share. It is read as it rests, scrambled, and
+// given whatever it holds, with its bytes, for NotAHostFile to tell whether it is a host file
+// at all and, where not, why not; a file stored plain is never written back scrambled.
+LineFileReader::Reading readHostLines(const QString& path)
 {
     const platform::ConfinedReads confined(folderOfHostFile(path));
-    return LineFileReader::read(path, keyTest, LineFileReader::PlainFiles::Refused);
+    return LineFileReader::read(path, [](const QStringList&) { return true; }, LineFileReader::PlainFiles::Refused);
 }
 
-// Whether a link stands at the host file's name, or in place of its folder: its reading was
-// refused for that, and the user is told so rather than left to wonder why the network went.
-bool linkStandsAt(const platform::ConfinedFolder& folder, const QString& path)
+// A host file as read: its lines, or why it is no host file.
+struct HostReading {
+    LineFileReader::Reading reading;
+    std::optional<QString> notAHostFile;
+
+    bool read() const { return reading.status == LineFileReader::Status::Accepted; }
+    bool isHostFile() const { return read() && !notAHostFile; }
+};
+
+HostReading readHostFile(const QString& path)
 {
-    if (!folder.isOpen())
-        return folder.openError() == ELOOP;
-    struct stat info {};
-    return folder.status(folder.relativeName(path), info) == 0 && S_ISLNK(info.st_mode);
+    HostReading host{readHostLines(path), std::nullopt};
+    if (host.read())
+        host.notAHostFile = NotAHostFile(host.reading.plain);
+    return host;
+}
+
+// What the user is told of a file at the host file's name that is no host file. On the host
+// (the file is this computer's own) the user sets the values again; a user waits for its host.
+QString notAHostFileText(const SettingsStore& s, const QString& path, const QString& why)
+{
+    QString text = NotAHostFileSentence(path, why) + QStringLiteral(" Quorvane takes nothing from it. ");
+    if (path == s.MyHostName.value())
+        return text + QStringLiteral("The shared balance and the invoice and payment numbers are not known until they "
+                                     "are set on the Balance page of the settings window: until then every posting is "
+                                     "refused, and Update Network writes the host file anew with each of them, and each "
+                                     "of the two switches of the Network page, empty until it is set. ");
+    return text + QStringLiteral("The shared balance and the invoice and payment numbers are not known, and every "
+                                 "posting is refused, until the host computer sets them on the Balance page of its "
+                                 "settings window and writes its host file anew with Update Network. ");
+}
+
+// Tells it, once for the same file and the same bytes, with the file as found kept beside it.
+void reportNotAHostFile(const SettingsStore& s, const QString& path, const HostReading& host,
+                        const platform::ConfinedFolder& share)
+{
+    reportDamagedFile(path, notAHostFileText(s, path, *host.notAHostFile), scrambled(host.reading.plain), &share);
 }
 
 // The shared balance, counters and switches are checked before they are assigned, and the
@@ -237,21 +262,55 @@ void markMissingSwitches(SettingsStore& s, const QStringList& taken)
         s.hostUseMyPasswordLineDamaged = true;
 }
 
-void markMissingLines(SettingsStore& s, const QStringList& taken)
+// Which shared balance and counters were set in the settings window since the host file was
+// last read or written: such a value is the user's, and is written as set.
+using SetHere = std::array<bool, std::size(SharedLines)>;
+
+SetHere setHere(const SettingsStore& s)
 {
-    for (const SharedLine& shared : SharedLines)
-        if (taken.size() < shared.checked.line)
-            s.*shared.damaged = QString();
+    const SettingsStore::MoneyValues mine = s.money();
+    const SettingsStore::MoneyValues& synced = s.syncedMoney();
+    SetHere set{};
+    for (size_t i = 0; i < set.size(); ++i)
+        set[i] = mine.*SharedLines[i].value != synced.*SharedLines[i].value;
+    return set;
+}
+
+bool isMissing(const QStringList& taken, const SharedLine& shared)
+{
+    return taken.size() < shared.checked.line;
+}
+
+// A value set here that the file does not reach stays set: the user has entered what the
+// file lacks, and a reading again (a page of the settings window chosen) does not take it back.
+void markMissingLines(SettingsStore& s, const QStringList& taken, const SetHere& set)
+{
+    for (size_t i = 0; i < set.size(); ++i)
+        if (isMissing(taken, SharedLines[i]) && !set[i])
+            s.*SharedLines[i].damaged = QString();
     markMissingSwitches(s, taken);
+}
+
+// Once the lines are taken, the values the file holds count as on disk; one set here that the
+// file does not reach stays set here.
+void syncTakenValues(SettingsStore& s, const QStringList& taken, const SetHere& set)
+{
+    const SettingsStore::MoneyValues synced = s.syncedMoney();
+    SettingsStore::MoneyValues onDisk = s.money();
+    for (size_t i = 0; i < set.size(); ++i)
+        if (isMissing(taken, SharedLines[i]) && set[i])
+            onDisk.*SharedLines[i].value = synced.*SharedLines[i].value;
+    s.takeMoney(s.money(), onDisk);
 }
 
 // A switch line found damaged when the host file was read, the switch not set since, is
 // written as the host file holds it now; empty where it is cut short before that line, never
 // as the store's value, which would be taken for the host's ("0" clears its password).
-void keepDamagedSwitches(SettingsStore& s, const QStringList& stored, LineTable& table)
+void keepDamagedSwitches(SettingsStore& s, const std::optional<QStringList>& found, LineTable& table)
 {
-    if (stored.isEmpty())
+    if (!found)
         return; // no host file there now: nothing of it to keep
+    const QStringList& stored = *found;
     const std::pair<int, bool> switches[] = {{ReadWriteLine, s.hostReadWriteLineDamaged},
                                              {UseMyPasswordLine, s.hostUseMyPasswordLineDamaged}};
     for (const auto& [n, damaged] : switches)
@@ -259,16 +318,30 @@ void keepDamagedSwitches(SettingsStore& s, const QStringList& stored, LineTable&
             table[size_t(n - 1)].get = [text = LineFileReader::line(stored, n).value_or(QString())] { return text; };
 }
 
-// The host file as it stands: its lines that may be taken (a kept line cut short is left out),
-// none when it does not read as one.
-QStringList storedHostLines(const QString& path)
+// The host file as it stands, when a file stands there: its lines that may be taken (a kept
+// line cut short is left out), none when it is no host file, whose every line is as one it
+// does not reach. Such a file is told (once) before anything is written over it, and kept.
+std::optional<QStringList> storedHostLines(const SettingsStore& s, const QString& path,
+                                           const platform::ConfinedFolder& folder)
 {
     if (!FileExists(path))
-        return {};
-    const LineFileReader::Reading reading = readHostLines(path, isHostFile);
-    if (reading.status != LineFileReader::Status::Accepted)
-        return {};
-    return linesToTake(reading.lines, reading.lastLineCut(), keptHostLines());
+        return std::nullopt;
+    const HostReading host = readHostFile(path);
+    if (!host.read())
+        return std::nullopt;
+    if (host.notAHostFile) {
+        reportNotAHostFile(s, path, host, folder);
+        return QStringList();
+    }
+    return linesToTake(host.reading.lines, host.reading.lastLineCut(), keptHostLines());
+}
+
+// A file at the host file's name that is no host file gives nothing: each shared line is as
+// one the file does not reach, but for a balance or counter set in the settings window since
+// it was last read, which is still to be written as set.
+void takeNothing(SettingsStore& s)
+{
+    markMissingLines(s, {}, setHere(s));
 }
 
 void fallBackWithoutMessage(SettingsStore& store)
@@ -285,6 +358,43 @@ QString HostDataFolder(const QString& hostFilePath)
     return GetFolderOfPath(hostFilePath) + QStringLiteral("QVNET");
 }
 
+// Only the first line is looked at: a file whose first line is the marker is a host file,
+// damaged or not, and its lines are judged one by one. Any other file is not read at all;
+// what is told of it is what the user can check or recognise.
+std::optional<QString> NotAHostFile(const QByteArray& plain)
+{
+    const QByteArray marker = platform::toAnsi(HostMarker);
+    // The first line as a text-file reader sees it: up to LF, a CR before it dropped.
+    const auto firstLine = [](const QByteArray& bytes) {
+        const qsizetype end = bytes.indexOf('\n');
+        if (end < 0)
+            return bytes;
+        return bytes.left(end > 0 && bytes.at(end - 1) == '\r' ? end - 1 : end);
+    };
+    if (firstLine(plain) == marker)
+        return std::nullopt;
+    const QString rewritten = QStringLiteral(": another program has rewritten it, and what else it changed there is not known");
+    if (plain.isEmpty())
+        return QStringLiteral("it is empty (0 bytes)");
+    for (const char* bom : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (plain.startsWith(bom))
+            return QStringLiteral("it begins with a byte-order mark, which Quorvane never writes") + rewritten;
+    if (plain.startsWith(marker + '\r'))
+        return QStringLiteral("its lines end with a carriage return alone, where Quorvane ends them with CR LF") + rewritten;
+    if (std::all_of(plain.begin(), plain.end(), [](char c) { return c == '\r' || c == '\n'; }))
+        return QStringLiteral("it holds empty lines only");
+    if (!plain.contains('\n') && marker.startsWith(plain))
+        return QStringLiteral("it ends inside line 1 of its %1 lines").arg(HostFileLines);
+    if (firstLine(scrambled(plain)) == marker)
+        return QStringLiteral("it is stored plain, not scrambled as Quorvane keeps it") + rewritten;
+    return QStringLiteral("its first line is not the line \"%1\" that every host file begins with").arg(HostMarker);
+}
+
+QString NotAHostFileSentence(const QString& path, const QString& why)
+{
+    return QStringLiteral("The host file \"%1\" cannot be read as a host file: %2.").arg(platform::shownName(path), why);
+}
+
 // The host file holds the shared balance and counters, which users' postings move. Under the
 // posting lock of the share, each value this machine did not set since it read the file is
 // written as the file holds it now, so that writing the host's settings never puts an older
@@ -293,10 +403,11 @@ QString HostDataFolder(const QString& hostFilePath)
 // until the value is set here. A line holding a text that does not read by its rule refuses
 // the writing: what it is told as is returned, one entry a line. The store takes the values
 // found, and the damaged marks of the host file in use are brought up to date with them.
-QStringList takeSharedValues(SettingsStore& s, const QStringList& stored, LineTable& table)
+QStringList takeSharedValues(SettingsStore& s, const std::optional<QStringList>& found, LineTable& table)
 {
-    if (stored.isEmpty())
+    if (!found)
         return {}; // no host file there now: the store's values make it
+    const QStringList& stored = *found;
     const bool inUse = s.modeHostFile() == s.MyHostName.value();
     using Values = SettingsStore::MoneyValues;
     const Values mine = s.money();
@@ -385,7 +496,7 @@ bool WriteHostFile(SettingsStore& s)
         critical(*refusal);
         return false;
     }
-    const QStringList stored = storedHostLines(path);
+    const std::optional<QStringList> stored = storedHostLines(s, path, folder);
     LineTable table = hostLines(s);
     const QStringList damaged = takeSharedValues(s, stored, table);
     if (!damaged.isEmpty()) {
@@ -439,18 +550,26 @@ bool ReadHostFile(SettingsStore& s)
         return false;
     }
     const platform::ConfinedFolder share(folderOfHostFile(file));
-    const LineFileReader::Reading reading = readHostLines(file, isCompleteEnoughHostFile);
-    if (reading.status != LineFileReader::Status::Accepted) {
-        if (reading.status == LineFileReader::Status::Unreadable && linkStandsAt(share, file))
-            critical(reading.error);
+    const HostReading host = readHostFile(file);
+    if (!host.read()) {
+        // It cannot be read at all: told, as a host file out of reach is.
+        if (host.reading.status == LineFileReader::Status::Unreadable)
+            critical(host.reading.error);
         fallBackWithoutMessage(s);
         return false;
     }
+    if (host.notAHostFile) {
+        reportNotAHostFile(s, file, host, share);
+        takeNothing(s);
+        return false;
+    }
+    const LineFileReader::Reading& reading = host.reading;
     reportDamage(file, reading, share);
     const QStringList taken = linesToTake(reading.lines, reading.lastLineCut(), keptHostLines());
+    const SetHere set = setHere(s);
     assignLines(hostLines(s), taken);
-    markMissingLines(s, taken);
-    s.markMoneySynced();
+    markMissingLines(s, taken, set);
+    syncTakenValues(s, taken, set);
     return true;
 }
 
@@ -459,9 +578,14 @@ bool ReadHostSwitches(SettingsStore& s)
     const QString path = s.MyHostName.value();
     if (path.isEmpty() || !FileExists(path))
         return false;
-    const LineFileReader::Reading reading = readHostLines(path, isHostFile);
-    if (reading.status != LineFileReader::Status::Accepted)
+    const HostReading host = readHostFile(path);
+    if (!host.read())
         return false;
+    if (host.notAHostFile) {
+        markMissingSwitches(s, {});
+        return false;
+    }
+    const LineFileReader::Reading& reading = host.reading;
     const std::pair<int, LineField> switches[] = {
         {ReadWriteLine, switchLine(s.CheckReadWrite, s.hostReadWriteLineDamaged)},
         {UseMyPasswordLine, switchLine(s.CheckUseMyPassword, s.hostUseMyPasswordLineDamaged)}};
@@ -477,9 +601,10 @@ void CheckSameHost(SettingsStore& s)
     const QString path = s.MyHostName.value();
     if (!FileExists(path))
         return;
-    const LineFileReader::Reading reading = readHostLines(path, isHostFile);
-    if (reading.status != LineFileReader::Status::Accepted)
+    const HostReading host = readHostFile(path);
+    if (!host.isHostFile())
         return;
+    const LineFileReader::Reading& reading = host.reading;
     const auto lineText = [&](int n) { return LineFileReader::line(reading.lines, n).value_or(QString()); };
 
     s.shell().SaznaUserName();

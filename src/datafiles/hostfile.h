@@ -3,7 +3,9 @@
 // users (own balance, counters, company details, password, the two switches, and who wrote
 // it, when and where), scrambled at rest; with the network start that reads it.
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace datafiles {
 
@@ -15,14 +17,26 @@ inline constexpr int HostFileLines = 18;
 // The shared data folder "QVNET" beside a host file.
 QString HostDataFolder(const QString& hostFilePath);
 
+// Why a file found at a host file's name is no host file, as the user is told it ("it is
+// empty", "it holds empty lines only", ...), from its bytes read unscrambled, as the file
+// rests; nullopt when its first line is the HostMarker. Nothing is ever taken from such a
+// file, not even where its values look whole (a host file stored plain, or rewritten by
+// another program with other line ends or a byte-order mark): what else was changed in it
+// is not known.
+std::optional<QString> NotAHostFile(const QByteArray& plain);
+// "The host file "<path>" cannot be read as a host file: <why>."
+QString NotAHostFileSentence(const QString& path, const QString& why);
+
 // Writes the host file at MyHostName from the store (refreshing this machine's user and
 // computer names first), under the posting lock of the host's data folder: while another
 // computer's posting keeps that lock past the wait a posting allows, the user is told, naming
 // it, and nothing is written. A shared balance or counter this machine has not set since it
 // read the file is written as the file holds it now: empty where its line is empty, missing
-// or cut short. Nothing is written while such a line holds a text that does not read by its
-// rule (a balance as a number, a counter as a whole number from 0 of at most 15 digits): the
-// user is told, naming the file and the damaged lines. A refused permission shows the
+// or cut short, and empty where the file found there is no host file (NotAHostFile), which is
+// told once, naming the file and why, and kept beside it ("<name>.damaged"). Nothing is
+// written while such a line holds a text that does not read by its rule (a balance as a
+// number, a counter as a whole number from 0 of at most 15 digits): the user is told, naming
+// the file and the damaged lines. A refused permission shows the
 // hosting message and falls back to single-machine mode; any other failure is shown naming
 // the file. Nothing is written, and nothing shown, while MyHostName is empty. True when the
 // file was written.
@@ -30,19 +44,24 @@ bool WriteHostFile(SettingsStore& store);
 
 // Outside single-machine mode: checks that the mode's host file and its data folder can be
 // reached (otherwise message H or U and single-machine mode), then reads the shared values
-// into the store. A file that is not a host file as stored gives single-machine mode with
-// both switches disabled, silently. A host file cut short, or whose balance, counters or
-// switches do not read by the settings file's rules, is read as far as it goes, kept beside
-// itself ("<name>.damaged") and reported once naming its damaged lines. Such a line is not
-// taken: the field keeps its value and the line is marked damaged in the store (the host
-// lines' DamagedLine marks, hostReadWriteLineDamaged, hostUseMyPasswordLineDamaged), as is one
-// the file does not reach or ends inside. The file itself is never changed. True when the
-// shared values were read.
+// into the store. A file there that cannot be read at all is told, with the reason, and gives
+// single-machine mode with both switches disabled. A file that is no host file (NotAHostFile)
+// is told once, naming it and why, and kept beside itself ("<name>.damaged"); the mode stays,
+// and nothing of it is taken: every shared line is marked as one the file does not reach, but
+// for a balance or counter set in the settings window since it was last read, which stays
+// set. A host file cut short, or whose balance, counters or switches do not read by the
+// settings file's rules, is read as far as it goes, kept beside itself and reported once
+// naming its damaged lines. Such a line is not taken: the field keeps its value and the line
+// is marked damaged in the store (the host lines' DamagedLine marks, hostReadWriteLineDamaged,
+// hostUseMyPasswordLineDamaged), as is one the file does not reach or ends inside. The file
+// itself is never changed. True when the shared values were read.
 bool ReadHostFile(SettingsStore& store);
 
 // Takes the host's two switches (lines 14 and 15) from the host file at MyHostName into the
 // store, nothing else: no password is applied and nothing is written. A file that cannot be
-// read as a host file leaves the switches as they are. True when they were read.
+// read leaves the switches as they are; one that is no host file leaves their values too, but
+// marks their lines as ones the file does not reach, so that the next writing of the host
+// file does not put them there as the host's. True when they were read.
 bool ReadHostSwitches(SettingsStore& store);
 
 // Whether the host file at MyHostName was written by this user on this computer; only then

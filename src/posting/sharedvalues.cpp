@@ -31,12 +31,6 @@ QString unreadable(const QString& place, const QString& text)
     return QStringLiteral("%1 is not a number (\"%2\").").arg(place, platform::shownName(text));
 }
 
-bool isHostFile(const QStringList& lines)
-{
-    return LineFileReader::line(lines, 1) == datafiles::HostMarker
-        && LineFileReader::line(lines, 2).has_value();
-}
-
 QByteArray scrambledLines(const QStringList& lines)
 {
     datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
@@ -59,12 +53,18 @@ SharedValues::Status SharedValues::prepare(const Change& change)
     int cutLine = 0;          // the line of the file read that is cut short, if any
     bool fromStore = false;   // no settings file can be read whole: the store's values stand
     if (!m_hostFile.isEmpty() && changes()) {
-        const LineFileReader::Reading reading =
-            LineFileReader::read(m_hostFile, isHostFile, LineFileReader::PlainFiles::Refused);
+        // Read as it rests, whatever it holds, so that a file that is no host file is told why.
+        const LineFileReader::Reading reading = LineFileReader::read(
+            m_hostFile, [](const QStringList&) { return true; }, LineFileReader::PlainFiles::Refused);
         if (reading.status != LineFileReader::Status::Accepted) {
             m_error = reading.error.isEmpty()
                 ? QStringLiteral("The host file \"%1\" could not be read as a host file.").arg(platform::shownName(m_hostFile))
                 : reading.error;
+            return Status::HostFileUnreadable;
+        }
+        if (const std::optional<QString> why = datafiles::NotAHostFile(reading.plain)) {
+            m_error = datafiles::NotAHostFileSentence(m_hostFile, *why)
+                + QStringLiteral(" The shared balance and the invoice and payment numbers it keeps are not known.");
             return Status::HostFileUnreadable;
         }
         m_hostLines = reading.lines;

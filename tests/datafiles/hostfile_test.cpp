@@ -144,28 +144,77 @@ TEST_F(HostFileTest, PasswordSwitchOffEmptiesThePasswordEvenWhenTheFileHoldsOne)
     EXPECT_TRUE(shell.calls.isEmpty());
 }
 
-TEST_F(HostFileTest, AFileThatIsNotAHostFileMeansSingleMachineSilently)
+// A file at the host file's name that is no host file (another first line, a host file left
+// plain, one cut inside its first line) is told, once, naming it and why, and kept beside
+// itself; the mode stays and the file is left as found. Nothing of it is taken: the switches
+// keep their values, the shared balance and counters theirs, marked as not known. A balance
+// or counter set in the settings window since it was last read stays set through readings
+// of such a file.
+TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
 {
     store.CheckReadWrite.Value = 1;
-    const QByteArray cases[] = {
-        HostLines().set(1, "This is not QVNET file").scrambledBytes(),
-        plainLines(HostLines().lines), // a host file left plain is not accepted either
-        scrambled(plainLines({HostMarker})), // cut short after the marker
+    store.Balance = QStringLiteral("555");
+    store.InvoiceNumber = QStringLiteral("41");
+    store.PaymentNumber = QStringLiteral("17");
+    store.markMoneySynced();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"another first line", HostLines().set(1, "This is not QVNET file").scrambledBytes(),
+         "its first line is not the line \"This is QVNET file. Please don't delete or change it\" that every host "
+         "file begins with"},
+        {"left plain", plainLines(HostLines().lines), "it is stored plain, not scrambled as Quorvane keeps it"},
+        {"cut inside its first line", scrambled(platform::toAnsi(HostMarker).left(7)),
+         "it ends inside line 1 of its 18 lines"},
     };
-    for (const QByteArray& bytes : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         becomeHost(store);
-        writeBytes(hostFile(), bytes);
-        WriterSpy spy;
+        writeBytes(hostFile(), c.bytes);
+        QFile::remove(hostFile() + ".damaged");
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
         EXPECT_FALSE(ReadHostFile(store));
-        EXPECT_TRUE(store.OptionSingleMachine.value());
-        EXPECT_FALSE(store.CheckReadWrite.Enabled.value());
-        EXPECT_FALSE(store.CheckUseMyPassword.Enabled.value());
-        EXPECT_EQ(store.CheckReadWrite.Value.value(), 1); // the switches keep their values
-        EXPECT_EQ(store.Balance.value(), "0");
-        EXPECT_EQ(contentOf(hostFile()), bytes);
-        EXPECT_TRUE(spy.writes.isEmpty());
+        EXPECT_FALSE(ReadHostFile(store));
+        ASSERT_EQ(prompts->texts().size(), 1);
+        EXPECT_TRUE(prompts->texts()[0].startsWith(QStringLiteral("The host file \"%1\" cannot be read as a host file: %2")
+                                                        .arg(hostFile(), QString::fromLatin1(c.why))))
+            << prompts->texts()[0].toStdString();
+        EXPECT_TRUE(store.OptionHost.value());
+        EXPECT_TRUE(store.CheckReadWrite.Enabled.value());
+        EXPECT_EQ(store.CheckReadWrite.Value.value(), 1);
+        EXPECT_EQ(store.money(), (SettingsStore::MoneyValues{"555", "41", "17"}));
+        for (const auto* damaged : {&store.hostBalanceLineDamaged, &store.hostInvoiceNumberLineDamaged,
+                                    &store.hostPaymentNumberLineDamaged})
+            EXPECT_EQ(damaged->value(), std::optional<QString>(QString()));
+        EXPECT_FALSE(store.isCountable(store.InvoiceNumber));
+        EXPECT_EQ(contentOf(hostFile()), c.bytes);
+        EXPECT_EQ(contentOf(hostFile() + ".damaged"), c.bytes);
+        EXPECT_TRUE(shell.calls.isEmpty());
     }
-    EXPECT_TRUE(shell.calls.isEmpty());
+    store.setByUser(store.InvoiceNumber, QStringLiteral("42"));
+    EXPECT_FALSE(ReadHostFile(store));
+    EXPECT_EQ(store.hostInvoiceNumberLineDamaged.value(), std::nullopt);
+    EXPECT_TRUE(store.isCountable(store.InvoiceNumber));
+    EXPECT_EQ(store.InvoiceNumber.value(), "42");
+}
+
+// A host that comes back to its host file after working alone, which turned its switches off
+// on the screen, finds a file there that is no host file: the switches are not the host's,
+// and its settings save writes their lines empty, not as off (which would take its users'
+// password away), until they are set.
+TEST_F(HostFileTest, SwitchesOverAFileThatIsNoHostFileAreNotWrittenAsOff)
+{
+    writeBytes(hostFile(), QByteArray());
+    store.selectSingleMachineMode();
+    becomeHost(store);
+    EXPECT_FALSE(ReadHostSwitches(store));
+    prompts->queueAnswer(Answer::OK); // what was found there is told before it is written over
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(prompts->texts().size(), 1);
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), QStringList({"", ""}));
 }
 
 TEST_F(HostFileTest, HostModeWithoutAHostFileNameEndsAloneWithoutAMessage)

@@ -176,4 +176,41 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheH
     }
 }
 
+// Another user of the drive makes the host file one that the host's user may not read: the
+// host's start says so, naming the file and why, and works alone, as it does with a host file
+// out of reach, rather than leaving the host to wonder where the network went.
+TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
+{
+    const Ran first = hostSaves(QStringLiteral("Celje"));
+    ASSERT_TRUE(first.ok()) << first.status;
+    ASSERT_EQ(first.told, QStringLiteral("written"));
+    const QString shared = drive() + "Dept/Company/Firma.QVNET";
+    const QByteArray bytes = contentOf(shared);
+    own(shared, OtherUser, 0600);
+
+    const QString file = hostFile();
+    const Ran start = asUser(HostUser, [file] {
+        testsupport::RecordedPrompts prompts;
+        platform::setPrompts(&prompts);
+        SettingsStore store;
+        RecordingShell shell(store);
+        store.setNetworkPathTest([](const QString&) { return true; });
+        store.OptionHost = true;
+        store.MyHostName = file;
+        store.MyHostSystem = QFileInfo(file).absolutePath() + QLatin1Char('/');
+        (void)ReadHostFile(store);
+        platform::setPrompts(nullptr);
+        return (prompts.texts + QStringList{store.OptionSingleMachine.value() ? QStringLiteral("alone")
+                                                                               : QStringLiteral("on the network")})
+            .join(QLatin1Char('\n'));
+    });
+    EXPECT_TRUE(start.ok()) << start.status;
+    const QStringList told = start.told.split(QLatin1Char('\n'));
+    ASSERT_EQ(told.size(), 2) << start.told.toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\"").arg(file))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Permission denied"))) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("alone"));
+    EXPECT_EQ(contentOf(shared), bytes);
+}
+
 } // namespace

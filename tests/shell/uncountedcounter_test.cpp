@@ -5,11 +5,17 @@
 // or in the host file of a host and of its user, is told at the start, refuses every posting
 // and is never written with a number nobody set. A settings file whose key line is damaged is
 // read as far as it goes, and a network posting keeps this computer's damaged settings lines.
+// A file at the host file's name that cannot be taken for a host file (empty, of empty lines,
+// written by another program, another file, or cut short inside or right after its first
+// line) is told at the start of a host and of a user, kept as found, refuses every posting
+// naming the host file, and the host's settings save writes no shared value it did not read.
 
 #include "datafiles/damagedfile.h"
 #include "datafiles/scramble.h"
+#include "datafiles/settingsfile.h"
 #include "datafiles/transactionheaderfile.h"
 #include "platform/textcodec.h"
+#include "posting/transactionposting.h"
 #include "postingfiles.h"
 #include "settingsfixture.h"
 #include "shell/formnames.h"
@@ -18,8 +24,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 using namespace shelltest;
 using platform::Answer;
@@ -449,5 +459,258 @@ TEST_F(UncountedCounter, ANetworkPostingKeepsThisComputersDamagedSettingsLinesAs
     closeProgram();
     EXPECT_EQ(settingsValues(), kept);
 }
+
+// A file at the host file's name that the program cannot take for a host file, laid out as it
+// is found: empty, empty lines only, a host file with a carriage return alone at each line's
+// end, or with a byte-order mark before its first line, a file cut inside its first line,
+// another file entirely (a price list, and the host file stored plain); and a host file of its
+// first line alone, with and without its line end, cut short before everything it shares.
+enum class Layout {
+    Empty,
+    OneEmptyLine,
+    EmptyLines,
+    CarriageReturnsAlone,
+    ByteOrderMark,
+    CutInsideItsFirstLine,
+    AnotherFile,
+    StoredPlain,
+    FirstLineAlone,
+    FirstLineWithoutItsLineEnd,
+};
+
+// The bytes of the layout, from the lines of the host file it stands for.
+QByteArray laidOut(Layout layout, const QStringList& lines)
+{
+    const QByteArray marker = platform::toAnsi(datafiles::HostMarker);
+    switch (layout) {
+    case Layout::Empty:
+        return {};
+    case Layout::OneEmptyLine:
+        return datafiles::scrambled("\r\n");
+    case Layout::EmptyLines:
+        return datafiles::scrambled(QByteArray("\r\n").repeated(datafiles::HostFileLines));
+    case Layout::CarriageReturnsAlone:
+        return datafiles::scrambled(plainBytes(lines).replace("\r\n", "\r"));
+    case Layout::ByteOrderMark:
+        return datafiles::scrambled("\xEF\xBB\xBF" + plainBytes(lines));
+    case Layout::CutInsideItsFirstLine:
+        return datafiles::scrambled(marker.left(20));
+    case Layout::AnotherFile:
+        return plainBytes({QStringLiteral("Price list"), QStringLiteral("Chair;40"), QStringLiteral("Table;120")});
+    case Layout::StoredPlain:
+        return plainBytes(lines);
+    case Layout::FirstLineAlone:
+        return datafiles::scrambled(marker + "\r\n");
+    case Layout::FirstLineWithoutItsLineEnd:
+        return datafiles::scrambled(marker);
+    }
+    return {};
+}
+
+// Whether the layout is no host file at all; the others are host files cut short.
+bool isNoHostFile(Layout layout)
+{
+    return layout != Layout::FirstLineAlone && layout != Layout::FirstLineWithoutItsLineEnd;
+}
+
+struct LayoutCase {
+    const char* name;
+    Mode mode;
+    Layout layout;
+    const char* told;    // what the start says is wrong with it
+    const char* refused; // what a posting says of it
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const char* const NoHostFile = "cannot be read as a host file: ";
+const char* const BalanceNotKnown = "The balance of your company on line 2 of the host file";
+
+#define LAYOUT(name, layout, told, refused)                                                                            \
+    LayoutCase{name "OnTheHost", Mode::Host, Layout::layout, told, refused},                                         \
+        LayoutCase{name "OnAUser", Mode::User, Layout::layout, told, refused}
+
+const LayoutCase LayoutCases[] = {
+    LAYOUT("Empty", Empty, "cannot be read as a host file: it is empty (0 bytes).", NoHostFile),
+    LAYOUT("OneEmptyLine", OneEmptyLine, "cannot be read as a host file: it holds empty lines only.", NoHostFile),
+    LAYOUT("EmptyLines", EmptyLines, "cannot be read as a host file: it holds empty lines only.", NoHostFile),
+    LAYOUT("CarriageReturnsAlone", CarriageReturnsAlone,
+           "cannot be read as a host file: its lines end with a carriage return alone, where Quorvane ends them with "
+           "CR LF: another program has rewritten it",
+           NoHostFile),
+    LAYOUT("ByteOrderMark", ByteOrderMark,
+           "cannot be read as a host file: it begins with a byte-order mark, which Quorvane never writes: another "
+           "program has rewritten it",
+           NoHostFile),
+    LAYOUT("CutInsideItsFirstLine", CutInsideItsFirstLine,
+           "cannot be read as a host file: it ends inside line 1 of its 18 lines.", NoHostFile),
+    LAYOUT("AnotherFile", AnotherFile,
+           "cannot be read as a host file: its first line is not the line \"This is QVNET file. Please don't delete "
+           "or change it\" that every host file begins with.",
+           NoHostFile),
+    LAYOUT("StoredPlain", StoredPlain,
+           "cannot be read as a host file: it is stored plain, not scrambled as Quorvane keeps it", NoHostFile),
+    LAYOUT("FirstLineAlone", FirstLineAlone, "is damaged: it ends after line 1 of its 18 lines.", BalanceNotKnown),
+    LAYOUT("FirstLineWithoutItsLineEnd", FirstLineWithoutItsLineEnd,
+           "is damaged: it ends inside line 1 of its 18 lines.", BalanceNotKnown),
+};
+
+#undef LAYOUT
+
+class HostFileTakenForNone : public UncountedCounter, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    QString named() const { return QStringLiteral("host file \"%1\"").arg(hostFile()); }
+};
+
+// The start tells it, once, naming the host file and what is wrong with it, and stays in its
+// mode; the file is kept as found, and beside itself. Nothing of it is taken: the settings
+// window shows the shared balance and counters as not known, and a transaction's Save As and
+// a payment are refused, naming the host file, not a company file, before anything changes.
+TEST_P(HostFileTakenForNone, IsToldAtTheStartKeptAsFoundAndEveryPostingIsRefusedNamingIt)
+{
+    const LayoutCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(install(c.mode));
+    const QByteArray found = laidOut(c.layout, valuesLines());
+    writeBytes(hostFile(), found);
+
+    start(1);
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    const QString told = prompts->texts()[0];
+    EXPECT_TRUE(told.startsWith("The " + named() + ' ')) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+    EXPECT_EQ(prompts->recorded()[0].style, platform::MsgStyle::Critical);
+    EXPECT_TRUE(c.mode == Mode::Host ? store().OptionHost.value() : store().OptionUser.value());
+    EXPECT_EQ(bytesOf(hostFile()), found);
+    EXPECT_TRUE(QFile::exists(hostFile() + QStringLiteral(".damaged")));
+    EXPECT_EQ(bytesOf(hostFile() + QStringLiteral(".damaged")), found);
+    prompts.script().clear();
+
+    click(main().lblBalance);
+    for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber}) {
+        EXPECT_EQ(value->text(), "");
+        EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
+    }
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    prompts.script().clear();
+
+    for (const Posting posting : {Posting::SaveAs, Posting::Payment}) {
+        SCOPED_TRACE(posting == Posting::SaveAs ? "Save As" : "payment");
+        const postingtest::Snapshot before = written();
+        QString proposed = QStringLiteral("<no dialog>");
+        EXPECT_FALSE(post(posting, QStringLiteral("New"), proposed)) << lastText().toStdString();
+        EXPECT_EQ(proposed, "");
+        EXPECT_EQ(prompts->recorded().last().style, platform::MsgStyle::Critical);
+        EXPECT_TRUE(lastText().contains(named())) << lastText().toStdString();
+        EXPECT_TRUE(lastText().contains(QString::fromLatin1(c.refused))) << lastText().toStdString();
+        if (isNoHostFile(c.layout)) {
+            EXPECT_TRUE(lastText().contains(QString::fromLatin1(c.told))) << lastText().toStdString();
+        }
+        EXPECT_TRUE(written() == before) << "a refused posting wrote files";
+        prompts.script().clear();
+    }
+
+    closeProgram();
+    EXPECT_EQ(bytesOf(hostFile()), found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HostFileTakenForNone, ::testing::ValuesIn(LayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class HostSaveOverNoHostFile : public HostFileTakenForNone {
+protected:
+    // Another computer, a user of the host in a program folder of its own, posts invoice 42: a
+    // transaction of 30 from the own company to Ana, numbered on from the host file's counter.
+    void aUserPostsInvoice42()
+    {
+        const QString other = folder.filePath(QStringLiteral("user"));
+        ASSERT_TRUE(postingtest::makeUserOf(other, share()));
+        ProgramFolderScope scope(other);
+        datafiles::SettingsStore user;
+        takeFoldersForShares(user);
+        (void)datafiles::LoadSettingsFile(user);
+        datafiles::TransactionHeader h;
+        h.Value.Caption = QStringLiteral("30");
+        h.FromMyCompany = {QStringLiteral("Firma"), true};
+        h.ToMyCompany = {QStringLiteral("Firma"), false};
+        h.tocompany = {bank(), true};
+        h.tocontact = {QStringLiteral("Ana"), true};
+        h.tocompanyiselected.Caption = QStringLiteral("1");
+        const QString path = transaction(QStringLiteral("42.QVT"));
+        posting::TransactionPosting userPosting(user);
+        const posting::TransactionResult result =
+            userPosting.post({posting::SaveKind::SaveAs, h, path, postingtest::lineItemBytes(path)});
+        ASSERT_EQ(result.outcome, posting::Outcome::Posted) << result.notice.text.toStdString();
+    }
+    // The shared balance, invoice counter and payment counter as the host file holds them.
+    QStringList shared() const
+    {
+        const QStringList lines = valuesLines();
+        return {lines.value(1, "<none>"), lines.value(2, "<none>"), lines.value(11, "<none>")};
+    }
+};
+
+// A user posts invoice 42 while the host's settings window shows its own counter, 41; then the
+// host file is found in one of the layouts. The host's settings save (Update Network) writes
+// the shared balance and counters empty, never the host's own, which would number the next
+// invoice 42 again; a file that is no host file is told, and kept, before it is written over.
+// Found so again and read again by the pages of the settings window, the host enters the
+// invoice counter; after another page and back, the save writes it as entered, the balance
+// and the payment counter still empty.
+TEST_P(HostSaveOverNoHostFile, WritesTheSharedValuesEmptyUntilTheyAreSetNeverItsOwn)
+{
+    const LayoutCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(install(Mode::Host));
+    start(0);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    click(main().lblBalance);
+    ASSERT_EQ(settings().InvoiceNumber->text(), "41");
+    ASSERT_NO_FATAL_FAILURE(aUserPostsInvoice42());
+    ASSERT_EQ(shared(), QStringList({"970", "42", "17"}));
+    const QByteArray found = laidOut(c.layout, valuesLines());
+    const bool noHostFile = isNoHostFile(c.layout);
+
+    writeBytes(hostFile(), found);
+    prompts.script().clear();
+    if (noHostFile)
+        prompts->queueAnswer(Answer::OK);
+    settings().CmdUpdateNetwork->click();
+    ASSERT_EQ(prompts->texts().size(), noHostFile ? 1 : 0) << prompts->texts().join('|').toStdString();
+    if (noHostFile) {
+        EXPECT_TRUE(prompts->texts()[0].contains(QString::fromLatin1(c.told))) << prompts->texts()[0].toStdString();
+        EXPECT_EQ(bytesOf(hostFile() + QStringLiteral(".damaged")), found);
+    }
+    EXPECT_EQ(shared(), QStringList({"", "", ""}));
+    EXPECT_EQ(valuesLines().value(3), "Firma");
+
+    writeBytes(hostFile(), found);
+    prompts.script().clear();
+    if (!noHostFile)
+        prompts->queueAnswer(Answer::OK); // the host file cut short is told at its first reading
+    settings().SSTab1->setCurrentIndex(1);
+    settings().SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(settings().InvoiceNumber->placeholderText(), "damaged (\"\")");
+    settings().InvoiceNumber->setFocus();
+    QTest::keyClicks(settings().InvoiceNumber, QStringLiteral("42"));
+    settings().SSTab1->setCurrentIndex(1);
+    settings().SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(settings().InvoiceNumber->text(), "42");
+    settings().CmdUpdateNetwork->click();
+    EXPECT_EQ(prompts->texts().size(), noHostFile ? 0 : 1) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(shared(), QStringList({"", "42", ""}));
+}
+
+std::vector<LayoutCase> onTheHost()
+{
+    std::vector<LayoutCase> cases;
+    std::copy_if(std::begin(LayoutCases), std::end(LayoutCases), std::back_inserter(cases),
+                 [](const LayoutCase& c) { return c.mode == Mode::Host; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HostSaveOverNoHostFile, ::testing::ValuesIn(onTheHost()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
