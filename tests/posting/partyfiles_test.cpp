@@ -311,8 +311,25 @@ INSTANTIATE_TEST_SUITE_P(
                     return own;
                 },
                 Refusal::FromFileMissing, ""},
+        // A file the payment changes, named otherwise than the posting names it, is that file all
+        // the same: as typed, and as the header stores the party's path.
         Refused{"APaymentFileNamedAsTheSharedCopyItChanges", Mode::Host, Kind::Payment,
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Refused{"APaymentFileNamedWithADoubledSlash", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "/Bank.QVC"; }},
+        Refused{"APaymentFileNamedThroughDot", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "./Bank.QVC"; }},
+        Refused{"APaymentFileNamedThroughDotDot", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "../Contacts/Bank.QVC"; }},
+        Refused{"APaymentFileNamedAsTheHeaderSpellsTheCompanyFileOtherwise", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.share() + "QVNET//RAzar/./Contacts/../Contacts/Bank.QVC"; },
+                Refusal::PaymentFileChanged, "", [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Refused{"APaymentFileNamedAsTheCompanyFileTheHeaderSpellsWithADoubledSlash", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.sharedContacts() + "/Bank.QVC"; }, Refusal::PaymentFileChanged, "",
                 [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
