@@ -9,8 +9,9 @@
 // folder), is that copy: a transaction saved before the computer became the host names its
 // parties so. Any other file (a user's own data folder, another computer's, anywhere else) is
 // refused before anything changes: posting to it would move the shared balance without its
-// contacts, and the books would no longer add up. The header itself keeps the path as it is
-// stored.
+// contacts, and the books would no longer add up. A user refused a file of what looks like the
+// host's own data folder, of which the share holds the copy, is told that the host posts it.
+// The header itself keeps the path as it is stored.
 //
 // A computer working alone keeps its own books: its own balance and counters move, never the
 // shared ones. So while it works alone a posting changes no file below a shared folder this
@@ -32,7 +33,8 @@ namespace posting {
 
 // The file for a party whose header names `named` goes to `chosen` (which may be the very
 // string named came from); a refusal names the file and says why. kind names the posting in
-// the message ("transaction" or "payment").
+// the message ("transaction" or "payment"). A symbolic link in a shared folder on the way to
+// the file is told as such: it is what keeps the file from being read there.
 CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Side side, QString named,
                       const QString& kind, QString& chosen);
 

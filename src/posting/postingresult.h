@@ -54,7 +54,8 @@ enum class Refusal {
     ToFileMissing,
     FromLocked,             // an edit lock stands on the file: the message names its holder
     ToLocked,
-    FileUnreadable,         // a company file could not be read
+    FileUnreadable,         // a company file could not be read, or a symbolic link in a shared
+                            // folder stands on its way
     FromContactNotFound,    // the contact's row no longer holds the contact
     ToContactNotFound,
     BalanceNotNumber,       // a contact's balance cell does not read as a number

@@ -2,9 +2,10 @@
 // a file named in this computer's own data folder (a transaction saved before the computer
 // became the host) is its copy in the shared data folder, and the header keeps its name; in
 // host and user mode a file anywhere else outside the shared data folder is refused, naming
-// it, before anything changes; on a single machine the file named is the one changed. A
-// computer that worked on a share and fell back to working alone changes no file of the share:
-// every file a posting would change there is refused, naming it.
+// it, before anything changes (a user told that the host posts one of the host's own data
+// folder); on a single machine the file named is the one changed. A computer that worked on a
+// share and fell back to working alone changes no file of the share: every file a posting
+// would change there is refused, naming it.
 
 #include "datafiles/hostfile.h"
 #include "datafiles/paymentheaderexchange.h"
@@ -15,8 +16,11 @@
 #include "posting/transactionposting.h"
 #include "support/qtprinters.h"
 
+#include "platform/confinedfolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <functional>
 
 using namespace postingtest;
@@ -86,6 +90,15 @@ public:
             store.selectSingleMachineMode(); // as the fall-back does, the share's paths kept
         saveSettings();
         ASSERT_TRUE(writeCompanyFile(sharedContacts() + QStringLiteral("Bank.QVC"), {{"Ana", "20"}}));
+    }
+
+    // Another user of the share puts a link to a folder of this computer's user, one without
+    // the company file, in place of the share's contacts folder.
+    void linkInPlaceOfTheSharedContacts()
+    {
+        const QString contacts = sharedContacts().chopped(1);
+        ASSERT_TRUE(QDir().rename(contacts, contacts + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::link(elsewhere(), contacts));
     }
 
     // A transaction of 100, posted, saved in the folder, from Ana of the company file named to
@@ -256,7 +269,8 @@ struct Refused {
     std::function<QString(PartyFiles&)> named;
     Refusal refusal;
     // The message, "%1" the file named, "%2" the shared data folder, "%3" the transaction's
-    // file, "%5" the payment file; empty: not looked at.
+    // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file;
+    // empty: not looked at.
     const char* text;
     // The payment file chosen, when not the payments folder's next one.
     std::function<QString(PartyFiles&)> paymentFile = {};
@@ -289,6 +303,7 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
         const QString expected =
             QString::fromUtf8(c.text)
                 .replace(QStringLiteral("%5"), c.paymentFile ? c.paymentFile(*this) : QString())
+                .replace(QStringLiteral("%4"), platform::ConfinedFolder::failure(named, QStringLiteral("read"), ELOOP))
                 .replace(QStringLiteral("%3"), transaction)
                 .replace(QStringLiteral("%2"), share() + "QVNET/RAzar")
                 .replace(QStringLiteral("%1"), named);
@@ -307,6 +322,9 @@ constexpr const char* OutsideFrom =
     "the shared balance is kept, so this %3 was not saved and nothing was changed.";
 
 // The sentences of the table, by the posting.
+#define OUTSIDE_FROM(kind)                                                                                   \
+    "The company file \"%1\" that this transfer is coming from lies outside the shared data folder \"%2\", " \
+    "where the shared balance is kept, so this " kind " was not saved and nothing was changed."
 #define SHARED_BOOKS(file, kind)                                                                             \
     file " belongs to the shared books, which change only while this computer is on the network, so this " kind \
          " was not saved and nothing was changed."
@@ -350,6 +368,29 @@ INSTANTIATE_TEST_SUITE_P(
                     return own;
                 },
                 Refusal::FromFileMissing, ""},
+        // A user is told that the host posts a file of the host's own data folder, of which the
+        // share holds the copy (an invoice saved before the host was made); not for one the share
+        // holds no copy of, which the host would refuse as well.
+        Refused{"OnAUsersComputerTheHostsDataFolderForAPayment", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment") " This payment can be entered on the host computer."},
+        Refused{"OnAUsersComputerTheHostsDataFolderForATransaction", Mode::User, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare,
+                OUTSIDE_FROM("transaction") " This transaction can be saved on the host computer."},
+        Refused{"OnAUsersComputerADataFolderTheShareHoldsNoCopyOf", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Kos.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
+        Refused{"OnTheHostAFileOfAnotherDataFolder", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.program.filePath("desk/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
+        // A link in the share on the way to the company file is told, not a missing file.
+        Refused{"OnAUsersComputerALinkInPlaceOfTheSharedContacts", Mode::User, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    t.linkInPlaceOfTheSharedContacts();
+                    return t.sharedContacts() + "Bank.QVC";
+                },
+                Refusal::FileUnreadable, "%4"},
         // Fallen back to working alone: every file a posting would change in the share is
         // refused, naming it, the company file first, however its path is spelt.
         Refused{"AloneAfterHostingAPaymentToTheSharedCompanyFile", Mode::HostAlone, Kind::Payment,
