@@ -1,16 +1,24 @@
 #pragma once
 // Which contact company file a posting reads and writes for a party, given the path the
-// transaction's header names it by.
+// transaction's header names it by, and whether a posting may change the files it would.
 //
-// On a single machine it is the file named. In host and user mode a posting moves the shared
-// balance and counters in the host file, so the company files it changes with them must be the
-// shared ones: a file named below the shared data folder is taken as named. On the host, a
-// file named in this computer's own data folder, which became the share when the host was made
-// (its copy lies in the shared data folder), is that copy: a transaction saved before the
-// computer became the host names its parties so. Any other file (a user's own data folder,
-// another computer's, anywhere else) is refused before anything changes: posting to it would
-// move the shared balance without its contacts, and the books would no longer add up. The
-// header itself keeps the path as it is stored.
+// In host and user mode a posting moves the shared balance and counters in the host file, so
+// the company files it changes with them must be the shared ones: a file named below the
+// shared data folder is taken as named. On the host, a file named in this computer's own data
+// folder, which became the share when the host was made (its copy lies in the shared data
+// folder), is that copy: a transaction saved before the computer became the host names its
+// parties so. Any other file (a user's own data folder, another computer's, anywhere else) is
+// refused before anything changes: posting to it would move the shared balance without its
+// contacts, and the books would no longer add up. A user refused a file of what looks like the
+// host's own data folder, of which the share holds the copy, is told that the host posts it.
+// The header itself keeps the path as it is stored.
+//
+// A computer working alone keeps its own books: its own balance and counters move, never the
+// shared ones. So while it works alone a posting changes no file below a shared folder this
+// installation knows (the folders its settings name for the network, which stay known when it
+// falls back to working alone): such a file belongs to the shared books, and changing it would
+// move the shared contacts without the shared balance. Any other file, and every file of the
+// computer's own data folder, is taken as named.
 
 #include "posting/contactbalances.h"
 #include "posting/postingresult.h"
@@ -25,8 +33,16 @@ namespace posting {
 
 // The file for a party whose header names `named` goes to `chosen` (which may be the very
 // string named came from); a refusal names the file and says why. kind names the posting in
-// the message ("transaction" or "payment").
+// the message ("transaction" or "payment"). A symbolic link in a shared folder on the way to
+// the file is told as such: it is what keeps the file from being read there.
 CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Side side, QString named,
                       const QString& kind, QString& chosen);
+
+// Another file the posting would change (the transaction's file, the header a payment
+// rewrites, the payment file), named in the message as `what` ("The payment file"): refused
+// while this computer works alone when it lies below a shared folder, outside the computer's
+// own data folder.
+CheckResult ownBooksFile(const datafiles::SettingsStore& store, const QString& path, const QString& what,
+                         const QString& kind);
 
 } // namespace posting

@@ -152,7 +152,8 @@ CheckResult checkPartyFile(Side side, const QString& path)
 }
 
 // The company files of the contact parties, as the posting reads and writes them (see
-// partyFile), into from and to: each must exist and carry no edit lock.
+// partyFile), into from and to: each must exist and carry no edit lock. The transaction's
+// header, which the payment rewrites, must be one the posting may change as well.
 CheckResult placeParties(const datafiles::SettingsStore& store, const PaymentRecord& p, QString& from, QString& to)
 {
     const auto place = [&store](Side side, const QString& named, QString& chosen) {
@@ -166,7 +167,7 @@ CheckResult placeParties(const datafiles::SettingsStore& store, const PaymentRec
     if (p.ToMyCompany.Value == 0)
         if (auto placed = place(Side::To, p.tocompany.ToolTipText, to); !placed)
             return placed;
-    return {};
+    return ownBooksFile(store, p.lblChangeStatus.ToolTipText, QStringLiteral("The transaction header file"), Kind);
 }
 
 // The sentence for a contact whose row holds another contact now; the payment names the
@@ -309,6 +310,8 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
     if (save.FileName.isEmpty())
         return refused(refuse(Refusal::NoPaymentFile,
                               QStringLiteral("No payment file was chosen, so the payment was not saved.")));
+    if (auto own = ownBooksFile(m_store, save.FileName, QStringLiteral("The payment file"), Kind); !own)
+        return refused(own);
 
     // A link there is never written through: it is told as such, not as a file saved meanwhile.
     if (const QString link = datafiles::LinkInShareSentence(save.FileName, QStringLiteral("written")); !link.isEmpty())

@@ -11,7 +11,8 @@
 //      the payment value and that it does not pay more than the header on disk leaves open,
 //      and that the payment file can hold every text the payment keeps.
 //   2. reloadSharedValues (host and user mode), then checkParties: the company files lie
-//      where the posting may change them (see partyfiles.h), exist and carry no edit lock.
+//      where the posting may change them (see partyfiles.h), exist and carry no edit lock,
+//      and the transaction's header may be changed too (while working alone, not the share's).
 //   3. Its file dialog, proposing nextFileName(), and its overwrite question.
 //   4. post, which checks everything again and more (the contacts' rows and balances, that
 //      every file may be written) before its first change.

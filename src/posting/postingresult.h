@@ -47,11 +47,15 @@ enum class Refusal {
     // The parties' company files
     FromOutsideShare,       // in network mode, a file outside the shared data folder (the
     ToOutsideShare,         // message names it)
+    SharedBooksWhileAlone,  // while this computer works alone, a file the posting would change
+                            // (a company file, the transaction's, its header, the payment
+                            // file) lies below a shared folder: the message names it
     FromFileMissing,
     ToFileMissing,
     FromLocked,             // an edit lock stands on the file: the message names its holder
     ToLocked,
-    FileUnreadable,         // a company file could not be read
+    FileUnreadable,         // a company file could not be read, or a symbolic link in a shared
+                            // folder stands on its way
     FromContactNotFound,    // the contact's row no longer holds the contact
     ToContactNotFound,
     BalanceNotNumber,       // a contact's balance cell does not read as a number

@@ -277,6 +277,9 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
         if (!party->ownCompany)
             if (auto placed = partyFile(m_store, side, party->companyFile, Kind, party->companyFile); !placed)
                 return refused(placed);
+    // The header file lies beside the transaction's file: what holds for the one holds for both.
+    if (auto own = ownBooksFile(m_store, path, QStringLiteral("The transaction file"), Kind); !own)
+        return refused(own);
     if (auto files = checkCompanyFiles(from, to, save.kind); !files)
         return refused(files);
 

@@ -2,7 +2,10 @@
 // a file named in this computer's own data folder (a transaction saved before the computer
 // became the host) is its copy in the shared data folder, and the header keeps its name; in
 // host and user mode a file anywhere else outside the shared data folder is refused, naming
-// it, before anything changes; on a single machine the file named is the one changed.
+// it, before anything changes (a user told that the host posts one of the host's own data
+// folder); on a single machine the file named is the one changed. A computer that worked on a
+// share and fell back to working alone changes no file of the share: every file a posting
+// would change there is refused, naming it.
 
 #include "datafiles/hostfile.h"
 #include "datafiles/paymentheaderexchange.h"
@@ -13,8 +16,11 @@
 #include "posting/transactionposting.h"
 #include "support/qtprinters.h"
 
+#include "platform/confinedfolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <functional>
 
 using namespace postingtest;
@@ -23,7 +29,10 @@ using datafiles::TransactionHeader;
 
 namespace {
 
-enum class Mode { SingleMachine, Host, User };
+// Alone: the host (a user) of the share that fell back to working alone, its settings still
+// naming the share. HostAboveAlone: the same host, its share the folder that holds its program
+// folder.
+enum class Mode { SingleMachine, Host, User, HostAlone, UserAlone, HostAboveAlone };
 enum class Kind { Payment, TransactionSave };
 
 class PartyFiles : public PostingTest {
@@ -32,7 +41,7 @@ public:
     using PostingTest::program;
     using PostingTest::transactionsFolder;
 
-    QString share() const { return program.filePath(QStringLiteral("share/")); }
+    QString share() const { return m_share.isEmpty() ? program.filePath(QStringLiteral("share/")) : m_share; }
     QString sharedContacts() const { return share() + QStringLiteral("QVNET/RAzar/Contacts/"); }
     QString sharedTransactions() const { return share() + QStringLiteral("QVNET/RAzar/Transactions/"); }
     QString elsewhere() const { return program.makeFolder(QStringLiteral("elsewhere")) + QLatin1Char('/'); }
@@ -54,8 +63,8 @@ public:
     }
 
     // This computer becomes the host of the share, or a user of it (another computer being
-    // its host), or stays alone; the share holds a copy of this computer's Bank.QVC, with
-    // another balance, as making the host copies it.
+    // its host), or stays alone, or falls back to working alone after either; the share holds
+    // a copy of this computer's Bank.QVC, with another balance, as making the host copies it.
     void become(Mode mode)
     {
         ASSERT_TRUE(writeCompanyFile(contactsFolder() + QStringLiteral("Bank.QVC"), {{"Ana", "7"}}));
@@ -64,7 +73,9 @@ public:
             saveSettings();
             return;
         }
-        if (mode == Mode::Host) {
+        if (mode == Mode::HostAboveAlone)
+            m_share = program.path() + QLatin1Char('/');
+        if (mode == Mode::Host || mode == Mode::HostAlone || mode == Mode::HostAboveAlone) {
             ASSERT_TRUE(makeHost(store, share()));
         } else {
             datafiles::SettingsStore host;
@@ -75,8 +86,19 @@ public:
             store.lblConnectedtohostsystem = share();
             ASSERT_TRUE(datafiles::ReadHostFile(store));
         }
+        if (mode == Mode::HostAlone || mode == Mode::UserAlone || mode == Mode::HostAboveAlone)
+            store.selectSingleMachineMode(); // as the fall-back does, the share's paths kept
         saveSettings();
         ASSERT_TRUE(writeCompanyFile(sharedContacts() + QStringLiteral("Bank.QVC"), {{"Ana", "20"}}));
+    }
+
+    // Another user of the share puts a link to a folder of this computer's user, one without
+    // the company file, in place of the share's contacts folder.
+    void linkInPlaceOfTheSharedContacts()
+    {
+        const QString contacts = sharedContacts().chopped(1);
+        ASSERT_TRUE(QDir().rename(contacts, contacts + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::link(elsewhere(), contacts));
     }
 
     // A transaction of 100, posted, saved in the folder, from Ana of the company file named to
@@ -144,6 +166,8 @@ public:
                                                                             : hostLines(share() + "Firma.QVNET").value(1);
     }
     Snapshot everything() const { return snapshot({program.path()}); }
+
+    QString m_share;
 };
 
 // ------------------------------------------------------------------ the file changed
@@ -219,6 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
         Changed{"AFileAnywhereOnASingleMachine", Mode::SingleMachine, Kind::TransactionSave,
                 [](PartyFiles& t) { return t.transactionsFolder(); },
                 [](PartyFiles& t) { return t.companyElsewhere(); },
+                [](PartyFiles& t) { return t.elsewhere() + "Bank.QVC"; }},
+        // Working alone after the network, the computer's own books go on as before.
+        Changed{"AloneAfterHostingAFileOfItsOwnDataFolder", Mode::HostAlone, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.transactionsFolder(); },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }},
+        Changed{"AloneAfterHostingTheFolderThatHoldsItsProgramFolder", Mode::HostAboveAlone, Kind::Payment,
+                [](PartyFiles& t) { return t.transactionsFolder(); },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }},
+        Changed{"AloneAfterUsingTheShareAPaymentOfItsOwn", Mode::UserAlone, Kind::Payment,
+                [](PartyFiles& t) { return t.transactionsFolder(); },
+                [](PartyFiles& t) { return t.companyElsewhere(); },
                 [](PartyFiles& t) { return t.elsewhere() + "Bank.QVC"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -231,10 +268,14 @@ struct Refused {
     // Where the header names the company file (made there when the case has one there).
     std::function<QString(PartyFiles&)> named;
     Refusal refusal;
-    // The message, "%1" the file named, "%2" the shared data folder; empty: not looked at.
+    // The message, "%1" the file named, "%2" the shared data folder, "%3" the transaction's
+    // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file;
+    // empty: not looked at.
     const char* text;
     // The payment file chosen, when not the payments folder's next one.
     std::function<QString(PartyFiles&)> paymentFile = {};
+    // Where the transaction lies, when not in the share.
+    std::function<QString(PartyFiles&)> transactionFolder = {};
 };
 
 void PrintTo(const Refused& c, std::ostream* os)
@@ -249,7 +290,8 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
     const Refused& c = GetParam();
     become(c.mode);
     const QString named = c.named(*this);
-    const QString transaction = savedTransaction(sharedTransactions(), named);
+    const QString transaction =
+        savedTransaction(c.transactionFolder ? c.transactionFolder(*this) : sharedTransactions(), named);
     const Entry entry = enter(c.kind, transaction);
     const Snapshot before = everything();
     const QString ownBefore = ownBalance();
@@ -258,7 +300,14 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
     EXPECT_EQ(result.outcome, Outcome::Refused);
     EXPECT_EQ(result.refusal, c.refusal) << result.notice.text.toStdString();
     if (*c.text) {
-        EXPECT_EQ(result.notice.text, QString::fromUtf8(c.text).arg(named, share() + "QVNET/RAzar"));
+        const QString expected =
+            QString::fromUtf8(c.text)
+                .replace(QStringLiteral("%5"), c.paymentFile ? c.paymentFile(*this) : QString())
+                .replace(QStringLiteral("%4"), platform::ConfinedFolder::failure(named, QStringLiteral("read"), ELOOP))
+                .replace(QStringLiteral("%3"), transaction)
+                .replace(QStringLiteral("%2"), share() + "QVNET/RAzar")
+                .replace(QStringLiteral("%1"), named);
+        EXPECT_EQ(result.notice.text, expected);
     }
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(ownBalance(), ownBefore);
@@ -271,6 +320,14 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
 constexpr const char* OutsideFrom =
     "The company file \"%1\" that this transfer is coming from lies outside the shared data folder \"%2\", where "
     "the shared balance is kept, so this %3 was not saved and nothing was changed.";
+
+// The sentences of the table, by the posting.
+#define OUTSIDE_FROM(kind)                                                                                   \
+    "The company file \"%1\" that this transfer is coming from lies outside the shared data folder \"%2\", " \
+    "where the shared balance is kept, so this " kind " was not saved and nothing was changed."
+#define SHARED_BOOKS(file, kind)                                                                             \
+    file " belongs to the shared books, which change only while this computer is on the network, so this " kind \
+         " was not saved and nothing was changed."
 
 QString outside(const char* kind)
 {
@@ -311,8 +368,67 @@ INSTANTIATE_TEST_SUITE_P(
                     return own;
                 },
                 Refusal::FromFileMissing, ""},
+        // A user is told that the host posts a file of the host's own data folder, of which the
+        // share holds the copy (an invoice saved before the host was made); not for one the share
+        // holds no copy of, which the host would refuse as well.
+        Refused{"OnAUsersComputerTheHostsDataFolderForAPayment", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment") " This payment can be entered on the host computer."},
+        Refused{"OnAUsersComputerTheHostsDataFolderForATransaction", Mode::User, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare,
+                OUTSIDE_FROM("transaction") " This transaction can be saved on the host computer."},
+        Refused{"OnAUsersComputerADataFolderTheShareHoldsNoCopyOf", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Kos.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
+        Refused{"OnTheHostAFileOfAnotherDataFolder", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.program.filePath("desk/System/RAzar/Contacts/Bank.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
+        // A link in the share on the way to the company file is told, not a missing file.
+        Refused{"OnAUsersComputerALinkInPlaceOfTheSharedContacts", Mode::User, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    t.linkInPlaceOfTheSharedContacts();
+                    return t.sharedContacts() + "Bank.QVC";
+                },
+                Refusal::FileUnreadable, "%4"},
+        // Fallen back to working alone: every file a posting would change in the share is
+        // refused, naming it, the company file first, however its path is spelt.
+        Refused{"AloneAfterHostingAPaymentToTheSharedCompanyFile", Mode::HostAlone, Kind::Payment,
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }, Refusal::SharedBooksWhileAlone,
+                SHARED_BOOKS("The company file \"%1\"", "payment")},
+        Refused{"AloneAfterUsingTheShareATransactionToTheSharedFileSpeltOtherwise", Mode::UserAlone,
+                Kind::TransactionSave, [](PartyFiles& t) { return t.sharedContacts() + "..//Contacts/./Bank.QVC"; },
+                Refusal::SharedBooksWhileAlone, SHARED_BOOKS("The company file \"%1\"", "transaction")},
+        Refused{"AloneATransactionOfTheShareToAFileOfItsOwn", Mode::HostAlone, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::SharedBooksWhileAlone,
+                SHARED_BOOKS("The transaction file \"%3\"", "transaction")},
+        Refused{"AloneAPaymentOnATransactionOfTheShareToAFileOfItsOwn", Mode::UserAlone, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::SharedBooksWhileAlone,
+                SHARED_BOOKS("The transaction header file \"%3H\"", "payment")},
+        Refused{"AloneAPaymentOfItsOwnSavedInTheShare", Mode::HostAlone, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::SharedBooksWhileAlone,
+                SHARED_BOOKS("The payment file \"%5\"", "payment"),
+                [](PartyFiles& t) { return t.share() + "QVNET/RAzar/Payments/8.QVP"; },
+                [](PartyFiles& t) { return t.transactionsFolder(); }},
+        // A file the payment changes, named otherwise than the posting names it, is that file all
+        // the same: as typed, and as the header stores the party's path.
         Refused{"APaymentFileNamedAsTheSharedCopyItChanges", Mode::Host, Kind::Payment,
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Refused{"APaymentFileNamedWithADoubledSlash", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "/Bank.QVC"; }},
+        Refused{"APaymentFileNamedThroughDot", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "./Bank.QVC"; }},
+        Refused{"APaymentFileNamedThroughDotDot", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::PaymentFileChanged, "",
+                [](PartyFiles& t) { return t.sharedContacts() + "../Contacts/Bank.QVC"; }},
+        Refused{"APaymentFileNamedAsTheHeaderSpellsTheCompanyFileOtherwise", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.share() + "QVNET//RAzar/./Contacts/../Contacts/Bank.QVC"; },
+                Refusal::PaymentFileChanged, "", [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Refused{"APaymentFileNamedAsTheCompanyFileTheHeaderSpellsWithADoubledSlash", Mode::User, Kind::Payment,
+                [](PartyFiles& t) { return t.sharedContacts() + "/Bank.QVC"; }, Refusal::PaymentFileChanged, "",
                 [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
