@@ -4,8 +4,6 @@
 #include "platform/confinedfolder.h"
 #include "platform/shownname.h"
 
-#include <QDir>
-
 namespace datafiles {
 
 bool HostDataCopy::isPostingBookkeeping(const QString& relative)
@@ -25,11 +23,12 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
                                         const std::vector<NewerFile>& replaced,
                                         const std::function<void()>& fileCopied, QString* keptAside)
 {
-    // The share's own folder is the user's choice, made by its path; the folders below it are
-    // made through a handle on it, no link followed.
+    // The share's own folder is the user's choice; it is made as it is opened, every folder on
+    // the way made where the walk to it reached, no link of another user's followed (one laid on
+    // the way since the user chose the folder makes nothing where it leads). The folders below
+    // it are made through the handle on it.
     const QString share = PostingLock::shareOf(shared);
-    QDir().mkpath(share);
-    const platform::ConfinedFolder folder(share);
+    const platform::ConfinedFolder folder = platform::ConfinedFolder::made(share);
     const int made = folder.makeFolders(folder.relativeName(shared));
     if (made != 0)
         return {false, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), made)};

@@ -20,7 +20,8 @@ public:
     // still as they were listed.
     static std::vector<NewerFile> newerShared(const QString& local, const QString& shared);
 
-    // Makes the shared folder when it is missing, takes its posting lock (waiting for a
+    // Makes the shared folder when it is missing (each folder on the way made as the walk to it
+    // reaches it, no link of another user's followed), takes its posting lock (waiting for a
     // posting of another computer as a posting does, and completing one cut short) and
     // copies. A shared file newer than this machine's is replaced only when it is among
     // `replaced`; every other file of the same name is replaced. While the lock is kept by

@@ -967,12 +967,11 @@ QString shareFor(const QString& destination, const QString& given)
     return QDir::cleanPath(QFileInfo(destination).absoluteFilePath() + QStringLiteral("/../.."));
 }
 
-// The share's handle; its folder is made first when missing, as a copy into a new place makes
-// its destination's folders.
+// The share's handle; its folder is made when missing, as a copy into a new place makes its
+// destination's folders, each folder on the way made as the walk to it reaches it.
 ConfinedFolder openShare(const QString& path)
 {
-    QDir().mkpath(path);
-    return ConfinedFolder(path);
+    return ConfinedFolder::made(path);
 }
 
 class Copier {
