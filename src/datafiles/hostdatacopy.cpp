@@ -52,6 +52,10 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
     options.replacedNewer = replaced;
     options.leftOut = isPostingBookkeeping;
     options.fileCopied = fileCopied;
+    // What the copy's own settling at its start keeps aside (of dead copies the lock's taking
+    // left for a later one) is told beside what the taking kept.
+    QString keptAtTheStart;
+    options.keptAside = &keptAtTheStart;
     // A holder that was stopped for longer than its lease may have lost the lock to another
     // computer's posting: then the copy must not be put over what that posting writes.
     options.refusedBeforeExchange = [&lock, &shared]() -> std::optional<QString> {
@@ -61,7 +65,10 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
                               "Nothing was copied; please try again.")
             .arg(platform::shownName(shared));
     };
-    return StagedTreeCopy::copy(local, shared, options);
+    const platform::FileResult copied = StagedTreeCopy::copy(local, shared, options);
+    if (keptAside && !keptAtTheStart.isEmpty())
+        *keptAside = keptAside->isEmpty() ? keptAtTheStart : *keptAside + QLatin1Char(' ') + keptAtTheStart;
+    return copied;
 }
 
 } // namespace datafiles

@@ -27,7 +27,8 @@ public:
     // `replaced`; every other file of the same name is replaced. While the lock is kept by
     // another, or once it is no longer ours, nothing is copied and the result says why.
     // `keptAside`, when given, receives what taking the lock kept aside of an earlier copy's
-    // old tree (PostingLock::notice), for the user beside the result, whatever it is.
+    // old tree (PostingLock::notice), and what the copy kept aside of one that taking left
+    // for later, for the user beside the result, whatever it is.
     static platform::FileResult copy(const QString& local, const QString& shared,
                                      const std::vector<NewerFile>& replaced,
                                      const std::function<void()>& fileCopied = {}, QString* keptAside = nullptr);
