@@ -20,6 +20,12 @@
 //   lay one). Beside it, by turns, the same with the record as the copy wrote it, of about
 //   1,000 entries; ratio is ours over that. peak_mb is the most memory a taking of ours held
 //   beyond what the process held before it, in any iteration.
+// - BM_LockTakeAfterTenDeadCopiesBesideOne: the taking (and letting go) of that lock beside
+//   which another user of the share laid ten work folders of dead copies, as cheaply as they
+//   can be laid: one folder with a tree folder in it and one link each, to one record near
+//   the most a copy may write (399,999 entries, near 32 MiB). Beside it, by turns, the same
+//   with one such work folder; ratio is ten over one. What one taking leaves is cleared
+//   before the next.
 
 #include "besidebaseline.h"
 #include "peakprobe.h"
@@ -271,6 +277,49 @@ struct DeadCopy {
             QDir(share.filePath(name)).removeRecursively();
     }
 
+    // A record of 399,999 entries, each line as long as makes it about as large as a record
+    // may be: the most a copy may write, less one entry.
+    QString nearLimitRecord() const
+    {
+        const QString path = dir.path() + QStringLiteral("/record-near-limit");
+        if (QFileInfo::exists(path))
+            return path;
+        constexpr qint64 Entries = datafiles::StagedTreeCopy::MaxRecordEntries - 1;
+        const qint64 line = (datafiles::StagedTreeCopy::MaxRecordBytes - 1024) / Entries;
+        QFile padded(path);
+        if (!padded.open(QIODevice::WriteOnly))
+            std::abort();
+        padded.write("Quorvane staged copy 1\n");
+        const QByteArray start = "s f 1 1 1 pad/";
+        for (qint64 n = 0; n < Entries; ++n)
+            padded.write(start + QByteArray::number(n).rightJustified(int(line - start.size() - 1), '0') + '\n');
+        padded.write("end\n");
+        return path;
+    }
+
+    // Work folders of dead copies as another user of the share lays them: a folder with a tree
+    // folder in it, and the record linked into it.
+    void layWorkFolders(const QString& record, int count) const
+    {
+        for (int n = 0; n < count; ++n) {
+            const QString work = dir.path() + QStringLiteral("/share/QVNET/.RAzar.~dead%1").arg(n);
+            const QByteArray seen = QFile::encodeName(work + QStringLiteral("/seen"));
+            if (!QDir().mkpath(work + QStringLiteral("/tree"))
+                || ::link(QFile::encodeName(record).constData(), seen.constData()) != 0)
+                std::abort();
+        }
+    }
+
+    // Whatever a taking left beside the data folder (work folders left for a later taking,
+    // kept folders) goes before the next.
+    void clearBeside() const
+    {
+        clearKept();
+        QDir share(dir.path() + QStringLiteral("/share/QVNET"));
+        for (const QString& name : share.entryList({QStringLiteral(".RAzar.~*")}, QDir::Dirs | QDir::Hidden))
+            QDir(share.filePath(name)).removeRecursively();
+    }
+
     // One taking and letting go of the lock: its time in milliseconds (negative when it was
     // not taken) and the most memory it held beyond what the process held before, in MB.
     std::pair<double, double> takeLock() const
@@ -284,6 +333,19 @@ struct DeadCopy {
         lock.release();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         return {taken ? ms : -1, probe.growth() / (1024.0 * 1024.0)};
+    }
+
+    // One taking and letting go of the lock, timed alone: its time in milliseconds (negative
+    // when it was not taken). Nothing is given back to the system before it, as a program that
+    // takes the lock again and again gives nothing back on purpose.
+    double timeLockTake() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        datafiles::PostingLock lock(data);
+        const bool taken = lock.acquire() == datafiles::PostingLock::Status::Held;
+        lock.release();
+        return taken ? double(clock.nsecsElapsed()) / 1e6 : -1;
     }
 };
 
@@ -324,5 +386,33 @@ BENCHMARK(BM_LockTakeAfterADeadCopyBesideOneOf1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->UseManualTime();
+
+void BM_LockTakeAfterTenDeadCopiesBesideOne(benchmark::State& state)
+{
+    static DeadCopy dead;
+    const QString record = dead.nearLimitRecord();
+    std::vector<double> ours, baseline;
+    for (auto _ : state) {
+        dead.clearBeside();
+        dead.layWorkFolders(record, 1);
+        const double oneMs = dead.timeLockTake();
+        dead.clearBeside();
+        dead.layWorkFolders(record, 10);
+        const double tenMs = dead.timeLockTake();
+        dead.clearBeside();
+        if (oneMs < 0 || tenMs < 0) {
+            state.SkipWithError("the posting lock was not taken");
+            break;
+        }
+        ours.push_back(tenMs);
+        baseline.push_back(oneMs);
+        state.SetIterationTime(tenMs / 1000.0);
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["baseline_ms"] = median(baseline);
+    state.counters["ratio"] = median(baseline) > 0 ? median(ours) / median(baseline) : 0;
+    state.counters["record_mb"] = double(QFileInfo(record).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LockTakeAfterTenDeadCopiesBesideOne)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace

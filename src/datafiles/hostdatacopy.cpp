@@ -4,8 +4,6 @@
 #include "platform/confinedfolder.h"
 #include "platform/shownname.h"
 
-#include <QDir>
-
 namespace datafiles {
 
 bool HostDataCopy::isPostingBookkeeping(const QString& relative)
@@ -25,11 +23,12 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
                                         const std::vector<NewerFile>& replaced,
                                         const std::function<void()>& fileCopied, QString* keptAside)
 {
-    // The share's own folder is the user's choice, made by its path; the folders below it are
-    // made through a handle on it, no link followed.
+    // The share's own folder is the user's choice; it is made as it is opened, every folder on
+    // the way made where the walk to it reached, no link of another user's followed (one laid on
+    // the way since the user chose the folder makes nothing where it leads). The folders below
+    // it are made through the handle on it.
     const QString share = PostingLock::shareOf(shared);
-    QDir().mkpath(share);
-    const platform::ConfinedFolder folder(share);
+    const platform::ConfinedFolder folder = platform::ConfinedFolder::made(share);
     const int made = folder.makeFolders(folder.relativeName(shared));
     if (made != 0)
         return {false, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), made)};
@@ -53,6 +52,10 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
     options.replacedNewer = replaced;
     options.leftOut = isPostingBookkeeping;
     options.fileCopied = fileCopied;
+    // What the copy's own settling at its start keeps aside (of dead copies the lock's taking
+    // left for a later one) is told beside what the taking kept.
+    QString keptAtTheStart;
+    options.keptAside = &keptAtTheStart;
     // A holder that was stopped for longer than its lease may have lost the lock to another
     // computer's posting: then the copy must not be put over what that posting writes.
     options.refusedBeforeExchange = [&lock, &shared]() -> std::optional<QString> {
@@ -62,7 +65,10 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
                               "Nothing was copied; please try again.")
             .arg(platform::shownName(shared));
     };
-    return StagedTreeCopy::copy(local, shared, options);
+    const platform::FileResult copied = StagedTreeCopy::copy(local, shared, options);
+    if (keptAside && !keptAtTheStart.isEmpty())
+        *keptAside = keptAside->isEmpty() ? keptAtTheStart : *keptAside + QLatin1Char(' ') + keptAtTheStart;
+    return copied;
 }
 
 } // namespace datafiles

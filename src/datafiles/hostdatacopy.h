@@ -20,13 +20,15 @@ public:
     // still as they were listed.
     static std::vector<NewerFile> newerShared(const QString& local, const QString& shared);
 
-    // Makes the shared folder when it is missing, takes its posting lock (waiting for a
+    // Makes the shared folder when it is missing (each folder on the way made as the walk to it
+    // reaches it, no link of another user's followed), takes its posting lock (waiting for a
     // posting of another computer as a posting does, and completing one cut short) and
     // copies. A shared file newer than this machine's is replaced only when it is among
     // `replaced`; every other file of the same name is replaced. While the lock is kept by
     // another, or once it is no longer ours, nothing is copied and the result says why.
     // `keptAside`, when given, receives what taking the lock kept aside of an earlier copy's
-    // old tree (PostingLock::notice), for the user beside the result, whatever it is.
+    // old tree (PostingLock::notice), and what the copy kept aside of one that taking left
+    // for later, for the user beside the result, whatever it is.
     static platform::FileResult copy(const QString& local, const QString& shared,
                                      const std::vector<NewerFile>& replaced,
                                      const std::function<void()>& fileCopied = {}, QString* keptAside = nullptr);

@@ -450,7 +450,9 @@ QString PostingLock::shareOf(const QString& folder)
 // make visible, and its staged copy of the data tree beside the lock's folder. Such a holder
 // lost the lock (it died, or slept past its lease, or its lock was removed under it), and what
 // it does on waking must find nothing to rename. Nothing of it was in place yet; what was is
-// seen by this holder, which reads the files after this.
+// seen by this holder, which reads the files after this. (The dead copies' work folders are
+// settled within what one taking reads of their records; those beyond it are left as they
+// are to a later taking: a copy that lost its lock gives up at its next look at it.)
 // Returns the sentence that names what settling a copy's old tree kept aside ("" when nothing).
 QString PostingLock::revokeStagedWork() const
 {

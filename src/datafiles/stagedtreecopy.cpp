@@ -18,6 +18,7 @@
 #include <map>
 #include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace datafiles {
@@ -468,12 +469,27 @@ enum class ManifestRead {
     Missing,
     Unreadable,    // damaged, or not a file: settled as if the copy had looked at nothing
     BeyondAnyCopy, // larger than any copy writes: it is not read
+    OverBudget,    // more than is left to read in this settling: not read now
+};
+
+// How much of the dead copies' records one settling (a taking of the posting lock, or a copy
+// at its start) reads, in bytes: as much as one record may hold. Reading a record, holding its
+// entries and settling by them is what settling a dead copy costs, all of it in proportion to
+// the record's bytes; and anybody who can write to the share can lay any number of work
+// folders, each with a record (or one record linked into all of them), one folder and one link
+// each. Whatever they lay, a settling costs no more than one record of the largest size does;
+// a record that does not fit in what is left stays, with its work folder, for a later settling.
+// (A budget of time would settle less on a busy computer and a different amount on each.)
+struct RecordBudget {
+    qint64 bytesLeft = StagedTreeCopy::MaxRecordBytes;
 };
 
 // Reads a record through the share. Its size is told before any of it is read, and its lines
 // are counted before any of them is held: a record beyond what any copy writes costs its
-// reader no more than one read through it.
-ManifestRead readManifest(const ConfinedFolder& share, const QString& relative, Manifest& manifest)
+// reader no more than one read through it. A record within those limits is read only when the
+// budget has its size left, which it then spends.
+ManifestRead readManifest(const ConfinedFolder& share, const QString& relative, Manifest& manifest,
+                          RecordBudget& budget)
 {
     FileHandle file;
     if (const int opened = share.openForReading(relative, file); opened != 0)
@@ -483,6 +499,9 @@ ManifestRead readManifest(const ConfinedFolder& share, const QString& relative, 
         return ManifestRead::Unreadable;
     if (info.st_size > StagedTreeCopy::MaxRecordBytes)
         return ManifestRead::BeyondAnyCopy;
+    if (info.st_size > budget.bytesLeft)
+        return ManifestRead::OverBudget;
+    budget.bytesLeft -= info.st_size;
     // Its mark and its end are no entries. (Only what it held as measured is read.)
     constexpr qint64 MostLines = StagedTreeCopy::MaxRecordEntries + 2;
     qint64 lines = 0;
@@ -875,10 +894,11 @@ QString keepWhole(int work, const QByteArray& tree, int parent, const QString& f
 // died, or stopped and lost its lock): taken aside to a name of this holder's own first, and
 // its tree renamed, so that the copy, should it wake, finds neither and puts nothing in place;
 // a tree that never took the destination's place is removed, an old tree settled. An old tree
-// whose record is beyond what any copy writes is not settled by it: it is kept whole. Returns
-// the sentence for the user that names what it kept aside ("" when it kept nothing).
+// whose record is beyond what any copy writes is not settled by it: it is kept whole. One whose
+// record no longer fits in what is left of the budget stays, taken aside, for a later settling.
+// Returns the sentence for the user that names what it kept aside ("" when it kept nothing).
 QString settleWork(const ConfinedFolder& share, const QString& folder, const QString& name, const QByteArray& found,
-                   const std::function<bool(const QString&)>& leftOut)
+                   const std::function<bool(const QString&)>& leftOut, RecordBudget& budget)
 {
     reach(TreeCopyStep::StagingFound);
     FileHandle parent;
@@ -932,7 +952,9 @@ QString settleWork(const ConfinedFolder& share, const QString& folder, const QSt
         }
         Manifest manifest;
         const ManifestRead read =
-            tree.isEmpty() || !recorded ? ManifestRead::Missing : readManifest(share, record, manifest);
+            tree.isEmpty() || !recorded ? ManifestRead::Missing : readManifest(share, record, manifest, budget);
+        if (read == ManifestRead::OverBudget)
+            return QString(); // grown since it was looked at: it stays, under this holder's name, for later
         if (read == ManifestRead::BeyondAnyCopy) {
             // No copy wrote it, so it tells nothing of the tree's files; and settling by it would
             // cost every holder of the lock as much as reading it.
@@ -960,6 +982,49 @@ QString settleWork(const ConfinedFolder& share, const QString& folder, const QSt
     return told;
 }
 
+// Settles the work folders of dead copies to `name` in `folder` (below the share), those that
+// `chosen` takes (all, when it is empty), within one budget: the oldest first, by the time each
+// last changed as the file system keeps it (which nobody can set back). One whose record does
+// not fit in what is left is not touched, so that it keeps its place: it goes first at the next
+// settling, before anything laid beside it since. Returns the sentences for the user that name
+// what was kept aside ("" when nothing was).
+QString settleDeadCopies(const ConfinedFolder& share, const QString& folder, const QString& name,
+                         const std::function<bool(const QString&)>& leftOut,
+                         const std::function<bool(const struct stat&)>& chosen = {})
+{
+    QList<FolderEntry> entries;
+    if (share.list(folderOrSelf(folder), entries) != 0)
+        return QString();
+    struct Found {
+        QByteArray name;
+        struct stat info;
+    };
+    std::vector<Found> found;
+    for (const FolderEntry& entry : entries) {
+        struct stat info {};
+        if (entry.folder && StagedTreeCopy::isStagingName(QFile::decodeName(entry.name), name)
+            && share.status(join(folder, QFile::decodeName(entry.name)), info) == 0 && (!chosen || chosen(info)))
+            found.push_back({entry.name, info});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return std::tie(a.info.st_ctim.tv_sec, a.info.st_ctim.tv_nsec, a.name)
+            < std::tie(b.info.st_ctim.tv_sec, b.info.st_ctim.tv_nsec, b.name);
+    });
+    RecordBudget budget;
+    QStringList told;
+    for (const Found& work : found) {
+        // Not even taken aside, which would change it now: it keeps its place for the next.
+        struct stat record {};
+        if (share.status(join(join(folder, QFile::decodeName(work.name)), QFile::decodeName(SeenName)), record) == 0
+            && S_ISREG(record.st_mode) && record.st_size <= StagedTreeCopy::MaxRecordBytes
+            && record.st_size > budget.bytesLeft)
+            continue;
+        if (const QString kept = settleWork(share, folder, name, work.name, leftOut, budget); !kept.isEmpty())
+            told << kept;
+    }
+    return told.join(QLatin1Char(' '));
+}
+
 QString shareFor(const QString& destination, const QString& given)
 {
     if (!given.isEmpty())
@@ -967,12 +1032,11 @@ QString shareFor(const QString& destination, const QString& given)
     return QDir::cleanPath(QFileInfo(destination).absoluteFilePath() + QStringLiteral("/../.."));
 }
 
-// The share's handle; its folder is made first when missing, as a copy into a new place makes
-// its destination's folders.
+// The share's handle; its folder is made when missing, as a copy into a new place makes its
+// destination's folders, each folder on the way made as the walk to it reaches it.
 ConfinedFolder openShare(const QString& path)
 {
-    QDir().mkpath(path);
-    return ConfinedFolder(path);
+    return ConfinedFolder::made(path);
 }
 
 class Copier {
@@ -1001,7 +1065,7 @@ private:
     platform::FileResult takenAway() const;
     platform::FileResult takenOver() const;
     platform::FileResult leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const;
-    void removeDeadStagingFolders() const;
+    QString removeDeadStagingFolders() const;
 
     QString m_source;
     QString m_destination;
@@ -1362,21 +1426,14 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
 }
 
 // Staging folders of copies that died: left unchanged longer than any live copy takes. (A copy
-// under the posting lock finds none: the lock's taking settled them, and told what it kept.)
-void Copier::removeDeadStagingFolders() const
+// under the posting lock finds only what the lock's taking left for a later settling.)
+QString Copier::removeDeadStagingFolders() const
 {
     const qint64 age = platform::staleTemporaryFileAge(m_share, folderOrSelf(m_folder));
     const std::time_t now = std::time(nullptr);
-    QList<FolderEntry> entries;
-    if (m_share.list(folderOrSelf(m_folder), entries) != 0)
-        return;
-    for (const FolderEntry& entry : entries) {
-        struct stat info {};
-        if (entry.folder && StagedTreeCopy::isStagingName(QFile::decodeName(entry.name), m_name)
-            && m_share.status(join(m_folder, QFile::decodeName(entry.name)), info) == 0
-            && qint64(now) - qint64(info.st_mtime) >= age)
-            (void)settleWork(m_share, m_folder, m_name, entry.name, m_options.leftOut);
-    }
+    return settleDeadCopies(m_share, m_folder, m_name, m_options.leftOut, [age, now](const struct stat& info) {
+        return qint64(now) - qint64(info.st_mtime) >= age;
+    });
 }
 
 platform::FileResult Copier::run()
@@ -1402,8 +1459,11 @@ platform::FileResult Copier::run()
         return notMade(m_destination, found);
     if (exists && !S_ISDIR(info.st_mode))
         return notMade(m_destination, S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR);
-    if (exists)
-        removeDeadStagingFolders();
+    if (exists) {
+        const QString kept = removeDeadStagingFolders();
+        if (m_options.keptAside)
+            *m_options.keptAside = kept;
+    }
 
     for (int attempt = 0;; ++attempt) {
         m_hex = QString::fromLatin1(randomHex());
@@ -1510,17 +1570,7 @@ QString StagedTreeCopy::revokeStaging(const platform::ConfinedFolder& share, con
     if (!share.isOpen() || destination.isEmpty())
         return QString();
     const qsizetype cut = destination.lastIndexOf(QLatin1Char('/'));
-    const QString folder = cut < 0 ? QString() : destination.left(cut);
-    const QString name = destination.mid(cut + 1);
-    QList<FolderEntry> entries;
-    if (share.list(folderOrSelf(folder), entries) != 0)
-        return QString();
-    QStringList told;
-    for (const FolderEntry& entry : entries)
-        if (entry.folder && isStagingName(QFile::decodeName(entry.name), name))
-            if (const QString kept = settleWork(share, folder, name, entry.name, leftOut); !kept.isEmpty())
-                told << kept;
-    return told.join(QLatin1Char(' '));
+    return settleDeadCopies(share, cut < 0 ? QString() : destination.left(cut), destination.mid(cut + 1), leftOut);
 }
 
 void StagedTreeCopy::setExchangeUnsupportedForTests(bool unsupported)

@@ -88,6 +88,10 @@ struct TreeCopyOptions {
     std::function<std::optional<QString>()> refusedBeforeExchange;
     // Called, on the copying thread, after each file of the source.
     std::function<void()> fileCopied;
+    // When given, receives what the copy kept aside as it settled the work folders of dead
+    // copies it found beside the destination at its start: the sentence for the user that
+    // names the files and where ("" when nothing was kept).
+    QString* keptAside = nullptr;
 };
 
 class StagedTreeCopy {
@@ -129,9 +133,11 @@ public:
     // such copies run under the lock, and one whose holder lost the lock must not exchange its
     // tree with what was posted since. Paths that `leftOut` names (the lock's own files) are
     // never carried. An old tree whose record is beyond what any copy writes is not judged by
-    // it: it is kept beside the destination whole, as it is. Returns the sentence for the user
-    // that names the files kept aside and where, as a copy that settles its own old tree tells
-    // it ("" when none was kept).
+    // it: it is kept beside the destination whole, as it is. One call reads no more of the
+    // records than one record may hold (MaxRecordBytes), the oldest work folders first; a work
+    // folder whose record does not fit in what is left stays as it is, for a later call.
+    // Returns the sentence for the user that names the files kept aside and where, as a copy
+    // that settles its own old tree tells it ("" when none was kept).
     [[nodiscard]] static QString revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
                                                const std::function<bool(const QString& relative)>& leftOut = {});
 

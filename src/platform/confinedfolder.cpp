@@ -132,12 +132,14 @@ int ownLinkTarget(int folder, const QByteArray& name, QByteArray& target)
 // folder for a link to a folder of this user's, and every write below the share would land
 // there. A link's target is walked by the same rule, a relative one from the folder that holds
 // the link. A folder that the system mounts when it is first entered is entered as a folder,
-// so that it is mounted.
-int openRoot(const QString& path)
+// so that it is mounted. With `make`, a folder missing on the way is made in the folder the
+// walk has reached, so that it is made only where the folder opened would lie.
+int openRoot(const QString& path, bool make)
 {
     QList<QByteArray> parts = partsOfPath(QFile::encodeName(QDir::cleanPath(path)));
     int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     int links = 0;
+    int made = 0; // folders made on the way (or found made by another): a bound, should one keep vanishing
     while (folder >= 0 && !parts.isEmpty()) {
         const QByteArray part = parts.takeFirst();
         const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -147,6 +149,15 @@ int openRoot(const QString& path)
             continue;
         }
         int error = errno;
+        if (error == ENOENT && make && made < MaxLinksOnTheWay) {
+            // Made, or made by another meanwhile: either way it is looked at as any other part.
+            if (::mkdirat(folder, part.constData(), 0777) == 0 || errno == EEXIST) {
+                ++made;
+                parts.prepend(part);
+                continue;
+            }
+            error = errno;
+        }
         QByteArray target;
         if (error == ENOTDIR || error == ELOOP)
             error = ownLinkTarget(folder, part, target);
@@ -260,16 +271,23 @@ FileHandle::~FileHandle()
         ::close(m_fd);
 }
 
-ConfinedFolder::ConfinedFolder(const QString& root)
+ConfinedFolder::ConfinedFolder(const QString& root) : ConfinedFolder(root, false) {}
+
+ConfinedFolder::ConfinedFolder(const QString& root, bool make)
 {
     m_path = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     if (!m_path.endsWith(QLatin1Char('/')))
         m_path += QLatin1Char('/');
-    const int fd = openRoot(m_path);
+    const int fd = openRoot(m_path, make);
     if (fd < 0)
         m_openError = errno;
     else
         m_root = FileHandle(fd);
+}
+
+ConfinedFolder ConfinedFolder::made(const QString& root)
+{
+    return ConfinedFolder(root, true);
 }
 
 QString ConfinedFolder::relativeName(const QString& path) const

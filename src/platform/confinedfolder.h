@@ -59,6 +59,11 @@ public:
     // can write to any folder on the way (a shared drive's folder above the share) could
     // otherwise put a link to a folder of this user's in place of a folder there.
     explicit ConfinedFolder(const QString& root);
+    // The same, the folder and every folder missing on the way to it made first, each in the
+    // folder the walk has reached by the same rule: a link of another user's on the way is
+    // refused (ELOOP) before anything is made where it leads, where making the folders by
+    // their path would follow it.
+    static ConfinedFolder made(const QString& root);
     // No folder yet (one is moved in later): every call fails (ENOENT).
     ConfinedFolder() = default;
     ConfinedFolder(ConfinedFolder&&) noexcept = default;
@@ -147,6 +152,7 @@ public:
     static void setWalkOnly(bool walkOnly);
 
 private:
+    ConfinedFolder(const QString& root, bool make);
     int open(const QString& relative, int flags, FileHandle& file) const;
     int openTwoParents(const QString& from, const QString& to, FileHandle& fromFolder, QByteArray& fromLeaf,
                        FileHandle& toFolder, QByteArray& toLeaf) const;

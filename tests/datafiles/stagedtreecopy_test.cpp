@@ -1,4 +1,6 @@
 #include "datafiles/fileprocedures.h"
+#include "datafiles/hostdatacopy.h"
+#include "datafiles/postinglock.h"
 #include "datafiles/stagedtreecopy.h"
 
 #include "support/helperprocess.h"
@@ -12,11 +14,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <csignal>
+#include <dirent.h>
+#include <functional>
+#include <grp.h>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <optional>
 #include <tuple>
 #include <sys/resource.h>
@@ -510,6 +516,7 @@ namespace {
 // is saved again since into the new tree. Returns the work folder's path.
 QString leaveADeadCopy(const Trees& t, bool canExchange, bool savedAgain = false)
 {
+    const QStringList before = stagingFolders(t.host);
     StagedTreeCopy::setExchangeUnsupportedForTests(!canExchange);
     const QString late = t.destination + QStringLiteral("/Contacts/Late.QVC");
     datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
@@ -532,7 +539,9 @@ QString leaveADeadCopy(const Trees& t, bool canExchange, bool savedAgain = false
     datafiles::setTreeCopyStepHook({});
     StagedTreeCopy::setExchangeUnsupportedForTests(false);
     EXPECT_FALSE(result);
-    const QStringList work = stagingFolders(t.host);
+    QStringList work = stagingFolders(t.host);
+    for (const QString& there : before)
+        work.removeOne(there);
     EXPECT_EQ(work.size(), 1) << work.join(QLatin1Char(' ')).toStdString();
     return t.host + QLatin1Char('/') + work.value(0);
 }
@@ -906,4 +915,304 @@ TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereIt
             EXPECT_EQ(after, expected);
         }
     }
+}
+
+namespace {
+
+// Runs the work in a child process under the user id: what it gives back, or nothing when the
+// child did not end well.
+std::optional<QByteArray> runAs(uid_t user, const std::function<QByteArray()>& work)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            ::_exit(3);
+        // Nothing of the test goes on in the child: it ends here, whatever happens.
+        try {
+            const QByteArray told = work();
+            ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 4);
+        } catch (...) {
+            ::_exit(5);
+        }
+    }
+    ::close(pipe[1]);
+    const QByteArray told = readToTheEnd(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the child ended with wait status " << status;
+        return std::nullopt;
+    }
+    return told;
+}
+
+// A record of a copy's form (its mark, files seen, "end") of about `bytes` bytes, in lines of
+// about 80 bytes.
+QByteArray recordOf(qint64 bytes)
+{
+    QByteArray record = "Quorvane staged copy 1\n";
+    record.reserve(bytes + 100);
+    for (qint64 n = 0; record.size() < bytes - 100; ++n)
+        record += "s f 1 1 1 pad/" + QByteArray::number(n).rightJustified(65, '0') + '\n';
+    return record + "end\n";
+}
+
+// The share's other user lays work folders of dead copies beside the host's data folder, as
+// cheaply as they can be laid: a folder with a tree folder in it, and a link to one record of
+// theirs, for each name.
+void layWorkFolders(const QString& host, const QString& record, const QStringList& names)
+{
+    const std::optional<QByteArray> laid = runAs(ShareUser, [&]() -> QByteArray {
+        ::umask(0);
+        for (const QString& name : names) {
+            const QByteArray work = QFile::encodeName(host + QLatin1Char('/') + name);
+            if (::mkdir(work.constData(), 0777) != 0 || ::mkdir((work + "/tree").constData(), 0777) != 0
+                || ::link(QFile::encodeName(record).constData(), (work + "/seen").constData()) != 0)
+                return QByteArray(std::strerror(errno));
+        }
+        return "laid";
+    });
+    ASSERT_EQ(laid, QByteArray("laid"));
+}
+
+// The name of the first work folder beside the data folder in the order the folder lists them.
+QString listedFirst(const QString& host)
+{
+    DIR* dir = ::opendir(QFile::encodeName(host).constData());
+    QString first;
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (StagedTreeCopy::isStagingName(name, QStringLiteral("RAzar"))) {
+            first = name;
+            break;
+        }
+    }
+    if (dir)
+        ::closedir(dir);
+    return first;
+}
+
+// When the file system last changed what stands at the path.
+timespec changedAt(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_ctim;
+}
+
+bool before(const timespec& a, const timespec& b)
+{
+    return std::tie(a.tv_sec, a.tv_nsec) < std::tie(b.tv_sec, b.tv_nsec);
+}
+
+// Waits until the file system's clock, which moves in ticks, has passed the time: whatever is
+// changed from then on is seen to have changed later.
+void waitForTheClockPast(const QString& folder, const timespec& time)
+{
+    const QString probe = folder + QStringLiteral("/clock probe");
+    for (;;) {
+        datafilestest::writeBytes(probe, "now");
+        const timespec now = changedAt(probe);
+        QFile::remove(probe);
+        if (before(time, now))
+            return;
+    }
+}
+
+// The work folders beside the data folder, by inode: a taking of the lock renames each it
+// takes aside, and leaves it the same folder.
+std::set<ino_t> workFolderInodes(const QString& host)
+{
+    std::set<ino_t> inodes;
+    for (const QString& name : stagingFolders(host)) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(host + QLatin1Char('/') + name).constData(), &info) == 0)
+            inodes.insert(info.st_ino);
+    }
+    return inodes;
+}
+
+// One taking of the data folder's posting lock by the host, in a process of its own: how many
+// records of dead copies it read, and what it tells its user.
+struct Take {
+    int recordsRead = -1;
+    QString told;
+};
+Take hostTakesTheLock(const QString& dataFolder)
+{
+    const std::optional<QByteArray> took = runAs(HostUser, [&]() -> QByteArray {
+        int read = 0;
+        datafiles::setTreeCopyStepHook([&read](TreeCopyStep step) {
+            if (step == TreeCopyStep::RecordCounted)
+                ++read;
+        });
+        datafiles::PostingLock lock(dataFolder);
+        if (lock.acquire() != datafiles::PostingLock::Status::Held)
+            return "not taken: " + lock.error().toUtf8();
+        const QByteArray told = QByteArray::number(read) + '\n' + lock.notice().toUtf8();
+        lock.release();
+        return told;
+    });
+    if (!took || !took->contains('\n')) {
+        ADD_FAILURE() << (took ? took->constData() : "the taking failed");
+        return {};
+    }
+    const qsizetype cut = took->indexOf('\n');
+    return {took->left(cut).toInt(), QString::fromUtf8(took->mid(cut + 1))};
+}
+
+} // namespace
+
+// Another user of the share lays ten work folders of dead copies beside the host's data folder
+// before a copy of the host's dies there, one folder and one link to one record of theirs each
+// (each record more than half of what one may hold). Each taking of the posting lock reads no
+// more of the records than one record may hold: it settles one, and leaves the rest, taken
+// aside, for the next. The oldest go first, so the folders the other user lays again before
+// the next taking wait behind those left, however the folder lists them, and the dead copy of
+// the host's is settled in its turn: the document saved into the data folder in its last
+// moment is carried in, nothing of it lost. Real processes under two user ids.
+TEST(StagedTreeCopy, DeadCopiesAreSettledWithinOneBudgetPerLockTakingTheOldestFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    Trees t;
+    giveToTheHost(t.folder.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(t.host).constData(), 0777), 0);
+    const QString theirs = t.folder.makeFolder("theirs");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), ShareUser, ShareUser), 0);
+    const QString record = theirs + QStringLiteral("/record");
+    datafilestest::writeBytes(record, recordOf(StagedTreeCopy::MaxRecordBytes * 55 / 100));
+    ASSERT_EQ(::chown(QFile::encodeName(record).constData(), ShareUser, ShareUser), 0);
+    QStringList laid;
+    for (int n = 0; n < 10; ++n)
+        laid << QStringLiteral(".RAzar.~a%1").arg(n, 4, 16, QLatin1Char('0'));
+    layWorkFolders(t.host, record, laid);
+    // The host's copy dies after them, its record near half of what one may hold.
+    waitForTheClockPast(t.host, changedAt(t.host + QLatin1Char('/') + laid.last()));
+    const QString work = leaveADeadCopy(t, true);
+    padRecord(work, StagedTreeCopy::MaxRecordBytes / 2 / 84, 60);
+    giveToTheHost(t.destination);
+    giveToTheHost(work);
+    const QString late = t.destination + QStringLiteral("/Contacts/Late.QVC");
+    ASSERT_FALSE(QFileInfo::exists(late));
+
+    const Take first = hostTakesTheLock(t.destination);
+    EXPECT_EQ(first.recordsRead, 1);
+    EXPECT_EQ(first.told, QString());
+    EXPECT_EQ(stagingFolders(t.host).size(), 10);
+
+    // Laid again before the next taking: until one of them is the first the folder lists.
+    const std::set<ino_t> left = workFolderInodes(t.host);
+    waitForTheClockPast(t.host, changedAt(work));
+    QStringList again;
+    for (int batch = 0; batch < 30 && !again.contains(listedFirst(t.host)); ++batch) {
+        QStringList names;
+        for (int n = 0; n < 10; ++n)
+            names << QStringLiteral(".RAzar.~b%1").arg(batch * 10 + n, 4, 16, QLatin1Char('0'));
+        layWorkFolders(t.host, record, names);
+        again += names;
+    }
+    ASSERT_TRUE(again.contains(listedFirst(t.host))) << "no folder laid again is listed first";
+    std::set<ino_t> laidAgain = workFolderInodes(t.host);
+    for (const ino_t inode : left)
+        laidAgain.erase(inode);
+    ASSERT_EQ(laidAgain.size(), size_t(again.size()));
+
+    int takings = 1;
+    while (!QFileInfo::exists(late) && takings < 20) {
+        const Take take = hostTakesTheLock(t.destination);
+        ++takings;
+        EXPECT_EQ(take.recordsRead, 1) << "taking " << takings;
+        EXPECT_EQ(take.told, QString());
+        const std::set<ino_t> waiting = workFolderInodes(t.host);
+        ASSERT_TRUE(std::includes(waiting.begin(), waiting.end(), laidAgain.begin(), laidAgain.end()))
+            << "a folder laid again was settled before older ones, at taking " << takings;
+    }
+    EXPECT_EQ(takings, 11);
+    EXPECT_EQ(datafilestest::contentOf(late), "saved in the copy's last moment");
+    EXPECT_EQ(workFolderInodes(t.host), laidAgain);
+}
+
+// A copy of the host's data tree into its share settles, at its start, the dead copies the
+// taking of its lock left for later (as long dead as a copy's work folder is surely dead): what
+// it keeps aside of one is told beside what the taking kept, the old tree of a record larger
+// than any copy writes kept whole as the taking keeps it, a document saved again since kept as
+// the taking keeps it. (Here another user's work folder ahead of it spent what the taking
+// reads of records.)
+TEST(StagedTreeCopy, WhatACopyKeepsAsideOfADeadCopyAtItsStartIsTold)
+{
+    for (const bool recordBeyondAnyCopy : {true, false}) {
+        SCOPED_TRACE(recordBeyondAnyCopy ? "a record larger than any copy writes" : "a document saved again since");
+        Trees t;
+        const QString laid = t.host + QStringLiteral("/.RAzar.~0");
+        datafilestest::writeBytes(laid + QStringLiteral("/seen"), recordOf(StagedTreeCopy::MaxRecordBytes * 90 / 100));
+        ASSERT_TRUE(QDir().mkpath(laid + QStringLiteral("/tree")));
+        waitForTheClockPast(t.host, changedAt(laid));
+        const QString work = leaveADeadCopy(t, true, !recordBeyondAnyCopy);
+        padRecord(work, recordBeyondAnyCopy ? StagedTreeCopy::MaxRecordEntries + 1 : StagedTreeCopy::MaxRecordBytes / 4 / 84,
+                  recordBeyondAnyCopy ? 0 : 60);
+        const std::map<QString, QByteArray> oldTree = treeOf(work + QStringLiteral("/tree"));
+        makeOld(work);
+
+        QString kept;
+        const platform::FileResult copied =
+            datafiles::HostDataCopy::copy(t.source, t.destination, {}, {}, &kept);
+        EXPECT_TRUE(copied) << copied.error.toStdString();
+        const QStringList keptFolders = QDir(t.host).entryList({QStringLiteral("RAzar kept *")}, QDir::Dirs);
+        ASSERT_EQ(keptFolders.size(), 1);
+        const QString keptFolder = t.host + QLatin1Char('/') + keptFolders.first();
+        if (recordBeyondAnyCopy) {
+            EXPECT_EQ(treeOf(keptFolder), oldTree);
+            EXPECT_EQ(kept, QStringLiteral("A copy into the data folder \"%1\" did not finish, and its record of what it "
+                                           "saw there is larger than any copy writes: the files it left are kept as "
+                                           "they were in \"%2\".")
+                                .arg(t.destination, keptFolder));
+        } else {
+            EXPECT_EQ(datafilestest::contentOf(keptFolder + QStringLiteral("/Contacts/Late.QVC")),
+                      "saved in the copy's last moment");
+            EXPECT_EQ(kept, QStringLiteral("A copy into the data folder \"%1\" did not finish, and 1 file saved into it "
+                                           "while the copy was being made could not be put into the copy without "
+                                           "replacing a later change: it is kept in \"%2\" (\"Contacts/Late.QVC\").")
+                                .arg(t.destination, keptFolder));
+        }
+        EXPECT_EQ(stagingFolders(t.host), QStringList());
+    }
+}
+
+// A record that another user of the share makes larger between the settling's look at its size
+// and its reading is judged again as it is opened: it is not read beyond what is left of the
+// settling's budget, and its work folder stays, whole, for a later settling.
+TEST(StagedTreeCopy, ARecordGrownAfterItsSizeWasLookedAtIsLeftForALaterSettling)
+{
+    Trees t;
+    const QString first = t.host + QStringLiteral("/.RAzar.~0");
+    const QString second = t.host + QStringLiteral("/.RAzar.~1");
+    const QByteArray large = recordOf(StagedTreeCopy::MaxRecordBytes * 60 / 100);
+    for (const QString& work : {first, second}) {
+        datafilestest::writeBytes(work + QStringLiteral("/seen"), work == first ? large : recordOf(1000));
+        ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/tree")));
+    }
+    int found = 0, read = 0;
+    datafiles::setTreeCopyStepHook([&](TreeCopyStep step) {
+        if (step == TreeCopyStep::StagingFound && ++found == 2)
+            datafilestest::writeBytes(second + QStringLiteral("/seen"), large);
+        if (step == TreeCopyStep::RecordCounted)
+            ++read;
+    });
+    EXPECT_EQ(StagedTreeCopy::revokeStaging(platform::ConfinedFolder(t.folder.filePath("share")),
+                                            QStringLiteral("QVNET/RAzar")),
+              QString());
+    datafiles::setTreeCopyStepHook({});
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(read, 1);
+    const QStringList left = stagingFolders(t.host);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(treeOf(t.host + QLatin1Char('/') + left.first()),
+              (std::map<QString, QByteArray>{{QStringLiteral("old"), QByteArray()},
+                                             {QStringLiteral("seen"), large},
+                                             {QStringLiteral("tree"), "/"}}));
 }

@@ -1,11 +1,14 @@
 // The way to a shared folder runs through folders that other users may write to: a shared
 // drive with a folder per department and one per company, the host file two folders below the
 // drive's top. Another user of the drive renames the department's folder away and lays, in its
-// place, a link to a folder of the host's user that holds a folder of the company's name. The
-// host's settings save is refused with one sentence naming the host file; nothing is made or
-// changed in the host user's folder. Real processes under two user ids play the two users.
+// place, a link to a folder of the host's user. The host's settings save is refused with one
+// sentence naming the host file, and so is the host's copy of its data tree into the share,
+// naming the data folder; nothing is made or changed in the host user's folder. Real processes
+// under two user ids play the two users.
 
+#include "datafiles/hostdatacopy.h"
 #include "datafiles/hostfile.h"
+#include "datafiles/postinglock.h"
 #include "datafiles/settingsstore.h"
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
@@ -20,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <csignal>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,6 +71,47 @@ Ran asUser(uid_t user, const std::function<QString()>& work)
     Ran ran;
     while (::waitpid(child, &ran.status, 0) < 0 && errno == EINTR) {
     }
+    ran.told = QString::fromUtf8(told);
+    return ran;
+}
+
+// The same, the child stopping itself (SIGSTOP) once in the work, at the moment the test
+// wants another user to act: `whileStopped` runs then, and the child goes on. `stopped` tells
+// whether it ever stopped.
+Ran asUserStoppedOnce(uid_t user, const std::function<QString()>& work, const std::function<void()>& whileStopped,
+                      bool& stopped)
+{
+    stopped = false;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {-1, QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            ::_exit(5);
+        const QByteArray told = work().toUtf8();
+        (void)!::write(pipeEnds[1], told.constData(), size_t(told.size()));
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    Ran ran;
+    while (::waitpid(child, &ran.status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(ran.status)) {
+        stopped = true;
+        whileStopped();
+        ::kill(child, SIGCONT);
+        while (::waitpid(child, &ran.status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    QByteArray told;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            told.append(buffer, got);
+    ::close(pipeEnds[0]);
     ran.told = QString::fromUtf8(told);
     return ran;
 }
@@ -130,6 +175,24 @@ protected:
             return (prompts.texts + QStringList{written ? QStringLiteral("written") : QStringLiteral("refused")})
                 .join(QLatin1Char('\n'));
         });
+    }
+
+    // The other user renames the department's folder away and lays a link of his own to the
+    // folder given in its place; "swapped" when it was done.
+    Ran swapTheDepartmentFor(const QString& target) const
+    {
+        const QString dept = drive() + "Dept";
+        return asUser(OtherUser, [dept, target] {
+            const QByteArray name = QFile::encodeName(dept);
+            const bool swapped = ::rename(name.constData(), (name + ".moved").constData()) == 0
+                && ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+            return swapped ? QStringLiteral("swapped") : QString::fromLocal8Bit(std::strerror(errno));
+        });
+    }
+    void putTheDepartmentBack() const
+    {
+        ASSERT_TRUE(QFile::remove(drive() + "Dept"));
+        ASSERT_TRUE(QDir().rename(drive() + "Dept.moved", drive() + "Dept"));
     }
 
     QTemporaryDir top;
@@ -211,6 +274,77 @@ TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
     EXPECT_TRUE(told[0].contains(QStringLiteral("Permission denied"))) << told[0].toStdString();
     EXPECT_EQ(told[1], QStringLiteral("alone"));
     EXPECT_EQ(contentOf(shared), bytes);
+}
+
+} // namespace
+
+namespace {
+
+// The host copies its data tree into the share while the other user swaps the department's
+// folder for a link to a folder of the host user's own that holds no folder of the company's
+// name: between the host's listing of the newer shared files and its copy (the question about
+// them leaves the time), and while the copy takes the share's posting lock (its sweep of what
+// earlier holders left). The share's folders are made as the share is opened, walking to it: the
+// copy is refused with the sentence that says a link stands on the way, and nothing is made in
+// the host user's folder, where making the share's folders by their path would have made the
+// company's folder there.
+TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForALinkAsTheHostCopiesMakesNothingWhereItLeads)
+{
+    // The host's own data tree, in its home, and an empty folder of its own there.
+    const QString local = home() + "data/RAzar";
+    ASSERT_TRUE(QDir().mkpath(local + "/Items"));
+    writeBytes(local + "/Items/Oak.QVI", "the host's oak");
+    ASSERT_TRUE(QDir().mkpath(home() + "documents"));
+    for (const char* folder : {"data", "data/RAzar", "data/RAzar/Items", "data/RAzar/Items/Oak.QVI", "documents"})
+        own(home() + folder, HostUser, 0700);
+    // The data folder as the host's settings name it, through the user's own link to the drive.
+    const QString shared = home() + "office/Dept/Company/QVNET/RAzar";
+
+    // A share not made yet is made on the way through the user's own link and the system's.
+    const Ran first = asUser(HostUser, [&] {
+        const platform::FileResult result = HostDataCopy::copy(local, home() + "office/Dept/Branch/QVNET/RAzar", {});
+        return result ? QStringLiteral("copied") : result.error;
+    });
+    EXPECT_TRUE(first.ok()) << first.status;
+    EXPECT_EQ(first.told, QStringLiteral("copied"));
+    EXPECT_EQ(contentOf(drive() + "Dept/Branch/QVNET/RAzar/Items/Oak.QVI"), "the host's oak");
+
+    enum class Moment { BeforeTheCopy, AtTheLocksSweep };
+    for (const Moment moment : {Moment::BeforeTheCopy, Moment::AtTheLocksSweep}) {
+        SCOPED_TRACE(moment == Moment::BeforeTheCopy ? "between the listing and the copy" : "at the lock's sweep");
+        const auto homeBefore = treeOf(home());
+        const auto shareBefore = treeOf(drive() + "Dept/Company");
+        bool stopped = false;
+        const Ran copied = asUserStoppedOnce(
+            HostUser,
+            [&] {
+                if (moment == Moment::AtTheLocksSweep) {
+                    PostingLock::setBreakStepHook([](PostingLock::BreakStep step) {
+                        static bool once = false;
+                        if (step == PostingLock::BreakStep::Sweeping && !once) {
+                            once = true;
+                            ::raise(SIGSTOP);
+                        }
+                    });
+                }
+                (void)HostDataCopy::newerShared(local, shared);
+                if (moment == Moment::BeforeTheCopy)
+                    ::raise(SIGSTOP);
+                const platform::FileResult result = HostDataCopy::copy(local, shared, {});
+                return result ? QStringLiteral("copied") : result.error;
+            },
+            [&] {
+                const Ran swap = swapTheDepartmentFor(home() + "documents");
+                EXPECT_EQ(swap.told, QStringLiteral("swapped"));
+            },
+            stopped);
+        ASSERT_TRUE(stopped) << "the copy never came to the moment";
+        EXPECT_TRUE(copied.ok()) << copied.status;
+        EXPECT_EQ(copied.told, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), ELOOP));
+        EXPECT_EQ(treeOf(home()), homeBefore) << "something was made in the host user's own folder";
+        EXPECT_EQ(treeOf(drive() + "Dept.moved/Company"), shareBefore);
+        putTheDepartmentBack();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/safefile.h"
 #include "postingfiles.h"
 #include "programfixture.h"
+#include "datafiles/stagedtreecopy.h"
 #include "shell/hosttreecopy.h"
 
 #include <QDir>
@@ -21,22 +22,39 @@ using postingtest::ChildProcess;
 
 constexpr int TransactionOnTheHost = 1;
 
-class KeptAtTheStart : public ProgramTest {};
+class KeptAtTheStart : public ProgramTest {
+protected:
+    QString dataFolder() const { return crashtest::share() + QStringLiteral("QVNET/RAzar"); }
+    QString late() const { return dataFolder() + QStringLiteral("/Contacts/Late.QVC"); }
+
+    // The host's copy of its data tree, killed right after its exchange, while a document is
+    // saved into the data folder in its last moment.
+    void leaveADeadCopy()
+    {
+        ASSERT_TRUE(crashtest::prepare(crashtest::Scenarios[TransactionOnTheHost]));
+        ChildProcess copy = ChildProcess::start(POSTING_CRASH_CHILD,
+                                                {folder.path(), QString::number(TransactionOnTheHost),
+                                                 QStringLiteral("hostcopy"), QStringLiteral("ExchangeNext,Exchanged!")},
+                                                folder.filePath(QStringLiteral("copy.out")));
+        ASSERT_TRUE(copy.waitStopped()) << copy.describe();
+        ASSERT_TRUE(platform::writeFileAtomically(late(), "saved in the copy's last moment"));
+        copy.resume();
+        copy.wait();
+        ASSERT_FALSE(copy.exited(0)) << copy.describe();
+    }
+    // Its work folder beside the data folder.
+    QStringList workFolders() const
+    {
+        return QDir(crashtest::share() + QStringLiteral("QVNET")).entryList({QStringLiteral(".RAzar.~*")},
+                                                                          QDir::Dirs | QDir::Hidden);
+    }
+};
 
 TEST_F(KeptAtTheStart, TheStartTellsWhereItKeptASaveThatADeadCopyLeftBehind)
 {
-    ASSERT_TRUE(crashtest::prepare(crashtest::Scenarios[TransactionOnTheHost]));
-    const QString dataFolder = crashtest::share() + QStringLiteral("QVNET/RAzar");
-    const QString late = dataFolder + QStringLiteral("/Contacts/Late.QVC");
-    ChildProcess copy = ChildProcess::start(POSTING_CRASH_CHILD,
-                                            {folder.path(), QString::number(TransactionOnTheHost),
-                                             QStringLiteral("hostcopy"), QStringLiteral("ExchangeNext,Exchanged!")},
-                                            folder.filePath(QStringLiteral("copy.out")));
-    ASSERT_TRUE(copy.waitStopped()) << copy.describe();
-    ASSERT_TRUE(platform::writeFileAtomically(late, "saved in the copy's last moment"));
-    copy.resume();
-    copy.wait();
-    ASSERT_FALSE(copy.exited(0)) << copy.describe();
+    leaveADeadCopy();
+    const QString dataFolder = this->dataFolder();
+    const QString late = this->late();
     ASSERT_TRUE(platform::writeFileAtomically(late, "saved again since"));
 
     prompts->queueAnswer(platform::Answer::OK);
@@ -57,10 +75,38 @@ TEST_F(KeptAtTheStart, TheStartTellsWhereItKeptASaveThatADeadCopyLeftBehind)
                              "copy was being made could not be put into the copy without replacing a later change: it "
                              "is kept in \"%2\" (\"Contacts/Late.QVC\").")
                   .arg(dataFolder, kept.first()));
-    EXPECT_EQ(QDir(crashtest::share() + QStringLiteral("QVNET")).entryList({QStringLiteral(".RAzar.~*")},
-                                                                        QDir::Dirs | QDir::Hidden),
-              QStringList())
-        << "the dead copy's old tree was not settled";
+    EXPECT_EQ(workFolders(), QStringList()) << "the dead copy's old tree was not settled";
+}
+
+// The same with the dead copy's record made larger than any copy writes (by another user of
+// the share): the start keeps the old tree whole beside the data folder and tells where.
+TEST_F(KeptAtTheStart, TheStartTellsWhereItKeptWholeWhatADeadCopyWithARecordNoCopyWritesLeftBehind)
+{
+    leaveADeadCopy();
+    const QStringList work = workFolders();
+    ASSERT_EQ(work.size(), 1);
+    QFile record(crashtest::share() + QStringLiteral("QVNET/") + work.first() + QStringLiteral("/seen"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(record.resize(datafiles::StagedTreeCopy::MaxRecordBytes + 1));
+    record.close();
+
+    prompts->queueAnswer(platform::Answer::OK);
+    makeProgram();
+    program->store().setNetworkPathTest(postingtest::onShare);
+    startProgram();
+    program.reset();
+
+    const QStringList kept = postingtest::keptBeside(dataFolder());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(postingtest::contentOf(kept.first() + QStringLiteral("/Contacts/Late.QVC")),
+              "saved in the copy's last moment");
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_EQ(prompts->recorded().first().style, platform::MsgStyle::Information);
+    EXPECT_EQ(prompts->recorded().first().text,
+              QStringLiteral("A copy into the data folder \"%1\" did not finish, and its record of what it saw there is "
+                             "larger than any copy writes: the files it left are kept as they were in \"%2\".")
+                  .arg(dataFolder(), kept.first()));
+    EXPECT_EQ(workFolders(), QStringList());
 }
 
 // A copy of the host's data tree whose lock's taking keeps an earlier copy's save aside tells
