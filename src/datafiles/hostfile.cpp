@@ -205,7 +205,7 @@ QString folderOfHostFile(const QString& path)
 LineFileReader::Reading readHostLines(const QString& path, const LineFileReader::KeyTest& keyTest)
 {
     const platform::ConfinedReads confined(folderOfHostFile(path));
-    return LineFileReader::read(path, keyTest, LineFileReader::PlainFiles::Refused);
+    return LineFileReader::read(path, HostFileMaxBytes, keyTest, LineFileReader::PlainFiles::Refused);
 }
 
 // Whether a link stands at the host file's name, or in place of its folder: its reading was
@@ -441,7 +441,9 @@ bool ReadHostFile(SettingsStore& s)
     const platform::ConfinedFolder share(folderOfHostFile(file));
     const LineFileReader::Reading reading = readHostLines(file, isCompleteEnoughHostFile);
     if (reading.status != LineFileReader::Status::Accepted) {
-        if (reading.status == LineFileReader::Status::Unreadable && linkStandsAt(share, file))
+        // A host file larger than any host file is damaged, and told, naming it, as a link in
+        // its place is.
+        if (reading.status == LineFileReader::Status::Unreadable && (reading.tooLarge || linkStandsAt(share, file)))
             critical(reading.error);
         fallBackWithoutMessage(s);
         return false;

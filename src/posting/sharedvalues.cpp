@@ -60,7 +60,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
     bool fromStore = false;   // no settings file can be read whole: the store's values stand
     if (!m_hostFile.isEmpty() && changes()) {
         const LineFileReader::Reading reading =
-            LineFileReader::read(m_hostFile, isHostFile, LineFileReader::PlainFiles::Refused);
+            LineFileReader::read(m_hostFile, datafiles::HostFileMaxBytes, isHostFile,
+                                 LineFileReader::PlainFiles::Refused);
         if (reading.status != LineFileReader::Status::Accepted) {
             m_error = reading.error.isEmpty()
                 ? QStringLiteral("The host file \"%1\" could not be read as a host file.").arg(platform::shownName(m_hostFile))
@@ -75,7 +76,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         onDisk = {m_hostLines.at(HostBalanceLine - 1), m_hostLines.at(HostInvoiceNumberLine - 1),
                   m_hostLines.at(HostPaymentNumberLine - 1)};
     } else if (m_hostFile.isEmpty() && changes()) {
-        const StoredLines settings = StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine);
+        const StoredLines settings =
+            StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine, datafiles::SettingsFileMaxBytes);
         if (settings.status == StoredLines::Status::Read) {
             onDisk = {settings.line(SettingsBalanceLine), settings.line(SettingsInvoiceNumberLine),
                       settings.line(SettingsPaymentNumberLine)};
