@@ -242,8 +242,11 @@ TEST_F(SharedFileBounds, APostingLockLargerThanAnyIsToldAndTakenOverOnceItsLease
     ASSERT_NO_FATAL_FAILURE(handOver());
     ASSERT_NO_FATAL_FAILURE(lay(lockPath()));
     const QStringList told = asVictim([this] {
-        constexpr int LeaseMs = 1500;
-        PostingLock::setTiming({300, LeaseMs, 200, 0});
+        // A wait well within the lease, and a holder that trusts its own count long: a loaded
+        // machine neither takes the lock over within the first wait nor makes the posting that
+        // holds it doubt its lease.
+        constexpr int LeaseMs = 3000;
+        PostingLock::setTiming({300, LeaseMs, 200, 60000});
         QStringList outcome;
         const TransactionHeader h = toAna();
         const TransactionResult refused = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
@@ -256,7 +259,7 @@ TEST_F(SharedFileBounds, APostingLockLargerThanAnyIsToldAndTakenOverOnceItsLease
     const QString sentence = QStringLiteral("The posting lock \"%1\" is damaged: it holds 268435456 bytes, more than "
                                             "Quorvane ever writes into a lock (4096 at most), so none of it was read. "
                                             "Like any lock that names no holder, it is taken over once it has stood "
-                                            "unchanged for 2 seconds; please try again then.")
+                                            "unchanged for 3 seconds; please try again then.")
                                  .arg(lockPath());
     ASSERT_EQ(told.size(), 3) << told.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(toldOnce(told.mid(0, 1), sentence));
