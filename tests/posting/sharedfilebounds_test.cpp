@@ -300,15 +300,16 @@ TEST_F(SharedFileBounds, APaymentLockOrItsNoteLargerThanAnyIsHonouredAndTold)
             datafiles::PaymentRecord record;
             testsupport::RecordedPrompts prompts;
             platform::setPrompts(&prompts);
-            const bool loaded = datafiles::LoadHeaderForPayment(headerPath(), record, store) == datafiles::PaymentHeaderLoad::Loaded;
+            const bool loaded =
+                datafiles::LoadHeaderForPayment(headerPath(), record, store) == datafiles::PaymentHeaderLoad::Loaded;
             if (loaded && c.earlierVersion) { // its note as an earlier version wrote it
                 struct stat made {};
-                const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
-                ::stat(QFile::encodeName(lock).constData(), &made);
+                const QString taken = datafiles::PaymentLockFile::pathFor(headerPath());
+                ::stat(QFile::encodeName(taken).constData(), &made);
                 QFile::remove(datafiles::PaymentLockFile::notePathFor(headerPath(), quint64(made.st_ino)));
                 datafiles::LockHolder owner = PostingLock::self();
                 owner.token = PostingLock::machineId();
-                QFile note(lock + QStringLiteral(".owner"));
+                QFile note(taken + QStringLiteral(".owner"));
                 if (!note.open(QIODevice::WriteOnly) || note.write(PostingLock::encode(owner, 0)) <= 0)
                     return QStringLiteral("no note");
             }

@@ -16,7 +16,6 @@
 #include <QString>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <grp.h>
