@@ -9,6 +9,7 @@
 #include "datafiles/datafoldertree.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "datafiles/transactionheaderfile.h"
 #include "grid/documents/gridfile.h"
 #include "grid/gridcore.h"
 #include "platform/programfolder.h"
@@ -102,7 +103,9 @@ struct Setup {
         if (result.outcome != posting::Outcome::Posted)
             std::abort();
         ++posted;
-        if (headerBytes.isEmpty() && !platform::readWholeFile(transaction + QStringLiteral("H"), headerBytes).ok)
+        if (headerBytes.isEmpty()
+            && !platform::readWholeFile(transaction + QStringLiteral("H"), datafiles::TransactionHeaderFileMaxBytes,
+                                        headerBytes).ok)
             std::abort();
     }
 

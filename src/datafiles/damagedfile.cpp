@@ -196,7 +196,7 @@ public:
     {
         QByteArray earlier;
         if (!m_share)
-            return platform::readWholeFile(copy, earlier) && earlier == bytes;
+            return platform::readWholeFile(copy, bytes.size(), earlier) && earlier == bytes;
         return m_share->readWhole(m_share->relativeName(copy), bytes.size(), earlier) == 0 && earlier == bytes;
     }
     platform::FileResult write(const QString& copy, const QByteArray& bytes) const

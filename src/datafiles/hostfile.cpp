@@ -201,7 +201,8 @@ QString folderOfHostFile(const QString& path)
 LineFileReader::Reading readHostLines(const QString& path)
 {
     const platform::ConfinedReads confined(folderOfHostFile(path));
-    return LineFileReader::read(path, [](const QStringList&) { return true; }, LineFileReader::PlainFiles::Refused);
+    return LineFileReader::read(path, HostFileMaxBytes, [](const QStringList&) { return true; },
+                                LineFileReader::PlainFiles::Refused);
 }
 
 // A host file as read: its lines, or why it is no host file.

@@ -3,6 +3,8 @@
 // users (own balance, counters, company details, password, the two switches, and who wrote
 // it, when and where), scrambled at rest; with the network start that reads it.
 
+#include "datafiles/filebounds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -13,6 +15,8 @@ class SettingsStore;
 
 inline const QString HostMarker = QStringLiteral("This is QVNET file. Please don't delete or change it");
 inline constexpr int HostFileLines = 18;
+// The most bytes it holds as the program writes it (see filebounds.h).
+inline constexpr qint64 HostFileMaxBytes = lineFileMaxBytes(HostFileLines);
 
 // The shared data folder "QVNET" beside a host file.
 QString HostDataFolder(const QString& hostFilePath);

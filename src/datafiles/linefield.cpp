@@ -75,10 +75,10 @@ bool saveLines(const LineTable& table, LastLineEnd lastLineEnd, const QString& p
     return result.ok;
 }
 
-LineFileReader::Reading readLines(const QString& path, int keyLine)
+LineFileReader::Reading readLines(const QString& path, int keyLine, qint64 maxBytes)
 {
     emptyTempFolder();
-    return LineFileReader::read(path, LineFileReader::numberOnLine(keyLine));
+    return LineFileReader::read(path, maxBytes, LineFileReader::numberOnLine(keyLine));
 }
 
 void reportNotRead(const LineFileReader::Reading& reading, const QString& rejected,

@@ -92,9 +92,9 @@ LineFileWriter writerFor(const LineTable& table, LastLineEnd lastLineEnd);
 // Writes the table's lines to the file, scrambled; a failure is shown to the user with the
 // file's name and the old file is kept. True when written.
 bool saveLines(const LineTable& table, LastLineEnd lastLineEnd, const QString& path);
-// The first step of every loader: empties the scratch folder, then reads the file at path in
-// the state whose line keyLine is a number.
-LineFileReader::Reading readLines(const QString& path, int keyLine);
+// The first step of every loader: empties the scratch folder, then reads the file at path (of
+// at most maxBytes) in the state whose line keyLine is a number.
+LineFileReader::Reading readLines(const QString& path, int keyLine, qint64 maxBytes);
 // Tells the user that a file found was not read: the reader's own sentence when the file
 // could not be read at all, otherwise `rejected` (a sentence naming the file).
 void reportNotRead(const LineFileReader::Reading& reading, const QString& rejected,

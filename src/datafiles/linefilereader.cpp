@@ -43,7 +43,7 @@ void LineFileReader::setWriteBackHook(std::function<void(const QString& path)> h
     writeBackHook() = std::move(hook);
 }
 
-LineFileReader::Reading LineFileReader::read(const QString& path, const KeyTest& keyTest,
+LineFileReader::Reading LineFileReader::read(const QString& path, qint64 maxBytes, const KeyTest& keyTest,
                                              PlainFiles plainFiles)
 {
     Reading reading;
@@ -56,9 +56,10 @@ LineFileReader::Reading LineFileReader::read(const QString& path, const KeyTest&
         return reading;
     }
     QByteArray stored;
-    if (auto result = platform::readWholeFile(path, stored); !result) {
+    if (auto result = platform::readWholeFile(path, maxBytes, stored); !result) {
         reading.status = Status::Unreadable;
         reading.error = result.error;
+        reading.tooLarge = result.tooLarge;
         return reading;
     }
     reading.plain = scrambled(stored);

@@ -20,7 +20,8 @@ class LineFileReader {
 public:
     enum class Status {
         Missing,    // no such file
-        Unreadable, // it exists but could not be read (or, found plain, not written back: a link stood there)
+        Unreadable, // it exists but could not be read (or, found plain, not written back: a link stood there;
+                    // or it is larger than the program writes it: damaged, and not read at all)
         Accepted,   // lines holds the file's values
         Rejected,   // neither state passed the key test; the file is left as it was
     };
@@ -31,6 +32,7 @@ public:
         QStringList lines;
         bool foundPlain = false;
         QString error; // a sentence naming the file, when it was unreadable
+        bool tooLarge = false; // unreadable for its size
         QByteArray plain; // the accepted state's bytes, for a last value that spans lines
 
         // Whether the last line has no line end: every file this program writes ends with
@@ -43,7 +45,8 @@ public:
     // The key test of the files keyed by a number: line n (1-based) is there and numeric.
     static KeyTest numberOnLine(int n);
 
-    static Reading read(const QString& path, const KeyTest& keyTest,
+    // `maxBytes` is the most the program writes into the file: a larger one is not read.
+    static Reading read(const QString& path, qint64 maxBytes, const KeyTest& keyTest,
                         PlainFiles plainFiles = PlainFiles::Accepted);
 
     // The lines of plain bytes as a text-file reader sees them: split at LF, a CR before

@@ -108,7 +108,7 @@ bool SavePaymentFile(const QString& path, const PaymentRecord& payment)
 
 LineFileReader::Status LoadPaymentFile(const QString& path, PaymentRecord& payment)
 {
-    const LineFileReader::Reading reading = readLines(path, KeyLine);
+    const LineFileReader::Reading reading = readLines(path, KeyLine, PaymentFileMaxBytes);
     switch (reading.status) {
     case LineFileReader::Status::Missing:
         reportMissingHeaderFile();

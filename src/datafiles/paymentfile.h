@@ -3,6 +3,7 @@
 // window's controls with the note last, scrambled at rest. Opening it shows the payment
 // again; it changes no balance, no header and no lock.
 
+#include "datafiles/filebounds.h"
 #include "datafiles/linefield.h"
 #include "datafiles/linefilereader.h"
 #include "datafiles/paymentrecord.h"
@@ -13,6 +14,8 @@
 namespace datafiles {
 
 inline constexpr int PaymentFileLines = 35;
+// The most bytes it holds as the program writes it (see filebounds.h).
+inline constexpr qint64 PaymentFileMaxBytes = lineFileMaxBytes(PaymentFileLines);
 
 // The 35 lines of the payment file and the controls they belong to. The note (line 35)
 // is written with each line break as CR LF, and read as everything after line 34.

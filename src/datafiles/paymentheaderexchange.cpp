@@ -61,18 +61,28 @@ void addParty(LineTable& table, PaymentCheckBox& myCompany, PaymentLabel& compan
     table.push_back(contactFlag);
 }
 
-void reportLocked(const QString& headerPath)
+// `damagedNote`: why the note beside the lock was none (it is larger than any note), so that
+// the lock is honoured even where it names this user.
+void reportLocked(const QString& headerPath, const QString& damagedNote = QString())
 {
     QString unreadable;
     const QString holder = PaymentLockFile::holder(headerPath, &unreadable);
     // A lock that cannot be read (a link at its name in the shared folder, which is not
-    // followed) is named with the reason, not as held by nobody.
+    // followed, or one larger than any lock) is named with the reason, not as held by nobody.
     if (!unreadable.isEmpty()) {
         platform::prompts().MsgBox(unreadable, platform::MsgStyle::Critical);
         return;
     }
-    platform::prompts().MsgBox(platform::shownName(headerPath) + QStringLiteral(" is already open for payment by ") + platform::shownName(holder),
-                               platform::MsgStyle::OkOnly);
+    const QString locked =
+        platform::shownName(headerPath) + QStringLiteral(" is already open for payment by ") + platform::shownName(holder);
+    if (!damagedNote.isEmpty()) {
+        platform::prompts().MsgBox(locked + QStringLiteral(". ") + damagedNote
+                                       + QStringLiteral(" Without it Quorvane cannot tell whether the copy that took the "
+                                                        "lock has ended, so the lock is honoured."),
+                                   platform::MsgStyle::Critical);
+        return;
+    }
+    platform::prompts().MsgBox(locked, platform::MsgStyle::OkOnly);
 }
 
 void defaultToZero(PaymentLabel& label)
@@ -127,12 +137,14 @@ PaymentHeaderLoad LoadHeaderForPayment(const QString& headerPath, PaymentRecord&
         // transaction for good: it is taken away, and the lock taken below in one step, so
         // that of two copies taking it over only one gets it. Any other lock is honoured.
         store.shell().SaznaUserName();
-        if (!PaymentLockFile::removeIfLeftByEndedProcess(headerPath, store.lblUserName.value())) {
-            reportLocked(headerPath);
+        QString damagedNote;
+        if (!PaymentLockFile::removeIfLeftByEndedProcess(headerPath, store.lblUserName.value(), &damagedNote)) {
+            reportLocked(headerPath, damagedNote);
             return PaymentHeaderLoad::Locked;
         }
     }
-    const LineFileReader::Reading reading = readLines(headerPath, TransactionHeaderKeyLine);
+    const LineFileReader::Reading reading =
+        readLines(headerPath, TransactionHeaderKeyLine, TransactionHeaderFileMaxBytes);
     if (reading.status == LineFileReader::Status::Missing) {
         reportMissingHeaderFile();
         return PaymentHeaderLoad::Missing;

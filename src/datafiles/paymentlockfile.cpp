@@ -4,6 +4,8 @@
 #include "datafiles/linefilereader.h"
 #include "datafiles/postinglock.h"
 #include "platform/confinedfolder.h"
+#include "platform/prompts.h"
+#include "platform/shownname.h"
 #include "platform/textcodec.h"
 
 #include <QRandomGenerator>
@@ -11,6 +13,9 @@
 #include <sys/stat.h>
 
 namespace datafiles {
+
+static_assert(PaymentLockFile::MaxNoteBytes >= PostingLock::MaxBytes + 128,
+              "a note holds the lines of a posting lock and one more");
 
 namespace {
 
@@ -65,11 +70,21 @@ struct Note {
     QString path;
 };
 
-std::optional<Note> readNote(const QString& path)
+// The bytes of a note, of at most as many as a note holds. A larger one is none: `damaged`, when
+// given and still empty, gets the sentence that names it.
+bool readNoteBytes(const QString& path, QByteArray& bytes, QString* damaged)
+{
+    const platform::FileResult read = platform::readWholeFile(path, PaymentLockFile::MaxNoteBytes, bytes);
+    if (!read && read.tooLarge && damaged && damaged->isEmpty())
+        *damaged = read.error;
+    return read.ok;
+}
+
+std::optional<Note> readNote(const QString& path, QString* damaged = nullptr)
 {
     Note note;
     note.path = path;
-    if (!platform::readWholeFile(path, note.bytes))
+    if (!readNoteBytes(path, note.bytes, damaged))
         return std::nullopt;
     const std::optional<LockHolder> owner = PostingLock::decode(note.bytes);
     const QList<QByteArray> parts = note.bytes.split('\n').value(8).trimmed().split(' ');
@@ -106,9 +121,9 @@ bool isThisProcess(const LockHolder& owner)
 }
 
 // The note of the lock file `lock`, when it has one that names it.
-std::optional<Note> noteOf(const QString& headerPath, const Identity& lock)
+std::optional<Note> noteOf(const QString& headerPath, const Identity& lock, QString* damaged = nullptr)
 {
-    std::optional<Note> note = readNote(PaymentLockFile::notePathFor(headerPath, lock.inode));
+    std::optional<Note> note = readNote(PaymentLockFile::notePathFor(headerPath, lock.inode), damaged);
     if (!note || note->lock != lock)
         return std::nullopt;
     return note;
@@ -155,7 +170,7 @@ void removeNoteIfStill(const QString& note, const QByteArray& written)
     const QString aside = asidePathFor(note);
     if (platform::takeIfStill(note, aside, [&written](const QString& at) {
             QByteArray bytes;
-            return platform::readWholeFile(at, bytes) && bytes == written;
+            return platform::readWholeFile(at, PaymentLockFile::MaxNoteBytes, bytes) && bytes == written;
         })
         == platform::Taken::Taken)
         (void)platform::removeFile(aside);
@@ -166,11 +181,11 @@ void removeNoteIfStill(const QString& note, const QByteArray& written)
 // upgrade must not leave a transaction that no one can pay. The note does not say which lock
 // file it belongs to, so it is taken for the lock standing now, and the take-over checks that
 // this very file (its inode and modification time) is the one taken aside.
-std::optional<Note> earlierVersionsNote(const QString& headerPath, const Identity& lock)
+std::optional<Note> earlierVersionsNote(const QString& headerPath, const Identity& lock, QString* damaged)
 {
     Note note;
     note.path = PaymentLockFile::pathFor(headerPath) + QStringLiteral(".owner");
-    if (!platform::readWholeFile(note.path, note.bytes))
+    if (!readNoteBytes(note.path, note.bytes, damaged))
         return std::nullopt;
     const std::optional<LockHolder> owner = PostingLock::decode(note.bytes);
     if (!owner)
@@ -182,14 +197,14 @@ std::optional<Note> earlierVersionsNote(const QString& headerPath, const Identit
 
 // The note of a lock left by an ended process of this computer, naming userName; nullopt for
 // any other lock.
-std::optional<Note> leftByEndedProcess(const QString& headerPath, const QString& userName)
+std::optional<Note> leftByEndedProcess(const QString& headerPath, const QString& userName, QString* damaged)
 {
     const std::optional<Identity> lock = identityAt(PaymentLockFile::pathFor(headerPath));
     if (!lock || PaymentLockFile::holder(headerPath) != platform::fromAnsi(platform::toAnsi(userName)))
         return std::nullopt;
-    std::optional<Note> note = noteOf(headerPath, *lock);
+    std::optional<Note> note = noteOf(headerPath, *lock, damaged);
     if (!note)
-        note = earlierVersionsNote(headerPath, *lock);
+        note = earlierVersionsNote(headerPath, *lock, damaged);
     if (!note || !ofThisComputer(note->owner) || !PostingLock::hasEnded(note->owner))
         return std::nullopt;
     return note;
@@ -220,7 +235,7 @@ bool PaymentLockFile::exists(const QString& headerPath)
 QString PaymentLockFile::holder(const QString& headerPath, QString* error)
 {
     QByteArray bytes;
-    if (const platform::FileResult read = platform::readWholeFile(pathFor(headerPath), bytes); !read) {
+    if (const platform::FileResult read = platform::readWholeFile(pathFor(headerPath), MaxBytes, bytes); !read) {
         if (error)
             *error = read.error;
         return QString();
@@ -295,20 +310,29 @@ void PaymentLockFile::release(const QString& headerPath)
         return;
     UnhideFile(lock);
     reachStep(Step::Releasing, lock);
-    (void)takeAwayIfStill(headerPath, [&headerPath](const Identity& taken) {
-        const std::optional<Note> note = noteOf(headerPath, taken);
+    QString damaged;
+    (void)takeAwayIfStill(headerPath, [&headerPath, &damaged](const Identity& taken) {
+        const std::optional<Note> note = noteOf(headerPath, taken, &damaged);
         return note && isThisProcess(note->owner);
     });
+    // The note that would tell this lock for this process's own was laid over by another: the
+    // lock stays, and other computers honour it, until someone removes it.
+    if (!damaged.isEmpty())
+        platform::prompts().MsgBox(damaged + QStringLiteral(" Without it Quorvane cannot tell that the payment lock \"%1\" "
+                                                            "is this computer's own, so the lock was left in place.")
+                                                 .arg(platform::shownName(lock)),
+                                   platform::MsgStyle::Critical);
 }
 
-bool PaymentLockFile::isLeftByEndedProcess(const QString& headerPath, const QString& userName)
+bool PaymentLockFile::isLeftByEndedProcess(const QString& headerPath, const QString& userName, QString* damaged)
 {
-    return leftByEndedProcess(headerPath, userName).has_value();
+    return leftByEndedProcess(headerPath, userName, damaged).has_value();
 }
 
-bool PaymentLockFile::removeIfLeftByEndedProcess(const QString& headerPath, const QString& userName)
+bool PaymentLockFile::removeIfLeftByEndedProcess(const QString& headerPath, const QString& userName,
+                                                 QString* damaged)
 {
-    const std::optional<Note> judged = leftByEndedProcess(headerPath, userName);
+    const std::optional<Note> judged = leftByEndedProcess(headerPath, userName, damaged);
     if (!judged)
         return false;
     reachStep(Step::JudgedLeft, pathFor(headerPath));
@@ -318,7 +342,8 @@ bool PaymentLockFile::removeIfLeftByEndedProcess(const QString& headerPath, cons
         headerPath,
         [&](const Identity& taken) {
             QByteArray bytes;
-            return taken == judged->lock && platform::readWholeFile(judged->path, bytes) && bytes == judged->bytes;
+            return taken == judged->lock && platform::readWholeFile(judged->path, MaxNoteBytes, bytes)
+                && bytes == judged->bytes;
         },
         judged->path);
 }

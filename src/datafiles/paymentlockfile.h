@@ -28,7 +28,13 @@
 // In a shared folder the lock and its note are read, written and removed through a handle on
 // the share (the whole-file functions do so by themselves), so that a symbolic link that
 // another user of the share lays at their names, or on their way, is never followed.
+//
+// Neither is read past the most the program writes into it: one larger (a sparse file another
+// user of the share lays there takes no room on the disk) is damaged and not read at all. A
+// lock so is honoured as one that cannot be read; a note so is no note, and the lock it
+// stands beside is honoured as another's. Either is told, naming it.
 
+#include "datafiles/filebounds.h"
 #include "platform/safefile.h"
 
 #include <QString>
@@ -40,6 +46,12 @@ struct LockHolder;
 
 class PaymentLockFile {
 public:
+    // The most bytes a lock holds as the program writes it: a user's name.
+    static constexpr qint64 MaxBytes = NameLockMaxBytes;
+    // The most bytes a note holds as the program writes it: the lines of a posting lock
+    // (PostingLock::MaxBytes) and the line that names the lock file.
+    static constexpr qint64 MaxNoteBytes = 4096 + 128;
+
     // The lock of the header at headerPath: headerPath & ".tmp".
     static QString pathFor(const QString& headerPath);
 
@@ -63,16 +75,20 @@ public:
     // Lets go of the lock when it is still this process's own (its note names this process),
     // and removes its note; another's lock and note stay. A missing lock or a failure is
     // passed over.
+    // A note larger than any note is told, naming it, and the lock stays.
     static void release(const QString& headerPath);
 
     // Whether the lock at headerPath names userName and its note a process of this computer
-    // that has ended; another computer's lock, and a lock without its note, never are.
-    static bool isLeftByEndedProcess(const QString& headerPath, const QString& userName);
+    // that has ended; another computer's lock, and a lock without its note, never are. A note
+    // larger than any note is none; `damaged`, when given, then gets a sentence naming it.
+    static bool isLeftByEndedProcess(const QString& headerPath, const QString& userName,
+                                     QString* damaged = nullptr);
     // Takes such a lock away, with its note. True when no lock of an ended process stands at
     // the name any more (taken away here, or meanwhile by another copy; whoever takes the lock
     // next does so in one step); false when the lock is to be honoured: it is no such lock, or
-    // another was made in its place.
-    static bool removeIfLeftByEndedProcess(const QString& headerPath, const QString& userName);
+    // another was made in its place (`damaged` as above).
+    static bool removeIfLeftByEndedProcess(const QString& headerPath, const QString& userName,
+                                           QString* damaged = nullptr);
 
     // The note of the lock file whose inode is `inode`.
     static QString notePathFor(const QString& headerPath, quint64 inode);

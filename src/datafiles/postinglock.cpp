@@ -248,9 +248,41 @@ QString PostingLock::inFolder(const QString& name) const
     return m_below.isEmpty() ? name : m_below + QLatin1Char('/') + name;
 }
 
-int PostingLock::readLock(const QString& name, QByteArray& bytes) const
+namespace {
+
+// What a lock (or a marker) larger than any lock is taken as, in place of its bytes, which are
+// never read: its device, inode, size and modification time. It changes whenever the file is
+// written or replaced, so such a lock is judged as a damaged one is (dead once it has stood
+// unchanged for the lease time), and only the file judged is taken away, wherever it is
+// renamed. It begins with a byte no lock holds, so it decodes as no holder.
+QByteArray standInFor(const struct stat& found)
 {
-    return m_share.readWhole(name, std::numeric_limits<qint64>::max(), bytes);
+    return QByteArray(1, '\0') + "larger than any lock " + QByteArray::number(quint64(found.st_dev)) + ' '
+        + QByteArray::number(quint64(found.st_ino)) + ' ' + QByteArray::number(qint64(found.st_size)) + ' '
+        + QByteArray::number(qint64(found.st_mtim.tv_sec)) + ' ' + QByteArray::number(qint64(found.st_mtim.tv_nsec));
+}
+
+} // namespace
+
+int PostingLock::readLock(const QString& name, QByteArray& bytes, qint64* oversized) const
+{
+    struct stat found {};
+    const int read = m_share.readWhole(name, MaxBytes, bytes, &found);
+    if (oversized)
+        *oversized = read == EFBIG ? qint64(found.st_size) : -1;
+    if (read != EFBIG)
+        return read;
+    bytes = standInFor(found);
+    return 0;
+}
+
+QString PostingLock::oversizedLockSentence(qint64 size) const
+{
+    return QStringLiteral("The posting lock \"%1\" is damaged: it holds %2 bytes, more than Quorvane ever writes into "
+                          "a lock (%3 at most), so none of it was read. Like any lock that names no holder, it is taken "
+                          "over once it has stood unchanged for %4 seconds; please try again then.")
+        .arg(platform::shownName(path()), QString::number(size), QString::number(MaxBytes),
+             QString::number((timing().leaseMs + 999) / 1000));
 }
 
 // Whether anything (a link too) stands at the name.
@@ -286,7 +318,8 @@ PostingLock::Status PostingLock::acquire()
         if (takeError == 0)
             break;
         QByteArray bytes;
-        const int read = readLock(lockName(), bytes);
+        qint64 oversized = -1;
+        const int read = readLock(lockName(), bytes, &oversized);
         // A link in place of the lock's folder (or of a folder above it in the share) is
         // another user's doing: no waiting makes it the lock's folder.
         if (refusesLinks(takeError) || refusesLinks(read)) {
@@ -310,6 +343,12 @@ PostingLock::Status PostingLock::acquire()
         if (isDead(path(), bytes, holder) && breakDeadLock(bytes, holder) && steadyMs() < deadline)
             continue; // gone: take it at once
         if (steadyMs() >= deadline) {
+            // A lock larger than any lock keeps the waiter out as a damaged one does, but it is
+            // told as what it is, not as a posting another computer is saving.
+            if (oversized >= 0) {
+                m_error = oversizedLockSentence(oversized);
+                return Status::Failed;
+            }
             m_holder = holder.value_or(LockHolder{});
             return Status::Busy;
         }

@@ -38,6 +38,13 @@
 //
 // Whoever takes the lock first completes a posting that was cut short in that folder (the
 // completion installed by the posting, see setPendingCompletion).
+//
+// Every computer reads the lock at every posting, settings save, start and host copy, and
+// anybody who can write to the share can lay a file of any size at its name (a sparse one
+// takes no room on the disk). A lock, or a marker, larger than any lock is not read at all:
+// it is a damaged lock, judged as one (dead once it has stood unchanged for the lease time,
+// by its identity and size in place of its bytes), and a waiter it keeps out is told so,
+// naming it.
 
 #include "platform/confinedfolder.h"
 
@@ -70,6 +77,11 @@ struct LockHolder {
 class PostingLock {
 public:
     static QString fileName() { return QStringLiteral("posting.lock"); }
+    // The most bytes a lock (or a breaker's marker) holds as the program writes it: eight lines
+    // of which the computer's and the user's names are the long ones (at most 64 and 256
+    // bytes, each of them three times over when it is no UTF-8 of its own), some 1,200 bytes
+    // at the very most.
+    static constexpr qint64 MaxBytes = 4096;
     // The folder of the lock for the store's network mode: its data root.
     static QString folderFor(const SettingsStore& store);
 
@@ -103,7 +115,8 @@ public:
         Held,       // the lock is ours, and nothing is left unfinished in its folder
         Unfinished, // the lock is ours, but a posting cut short could not be completed
         Busy,       // a live holder kept it through the wait; holder() names it
-        Failed,     // the lock could not be made; error() names the file
+        Failed,     // the lock could not be made (or one larger than any lock stands there, not yet
+                    // judged dead); error() names the file
     };
 
     explicit PostingLock(const QString& folder);
@@ -182,7 +195,10 @@ private:
     QString inFolder(const QString& name) const;
     QString lockName() const { return inFolder(fileName()); }
     QString asideName() const;
-    int readLock(const QString& name, QByteArray& bytes) const;
+    // A lock larger than any lock gives a stand-in for its bytes (see standInFor), and its
+    // size in `oversized` (-1 for any other).
+    int readLock(const QString& name, QByteArray& bytes, qint64* oversized = nullptr) const;
+    QString oversizedLockSentence(qint64 size) const;
     bool stands(const QString& name) const;
     bool shareStillAtItsPath() const;
     void refreshLoop();

@@ -15,7 +15,7 @@ QByteArray scrambled(QByteArray bytes)
     return bytes;
 }
 
-platform::FileResult ScrambleFile(const QString& path)
+platform::FileResult ScrambleFile(const QString& path, qint64 maxBytes)
 {
     // Looked at as the read and the write below reach it: in a shared folder through a handle
     // on it, a link not followed (the read then refuses it, naming it).
@@ -23,7 +23,7 @@ platform::FileResult ScrambleFile(const QString& path)
     if (platform::statusOf(path, info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
         return {false, QStringLiteral("The file \"%1\" is read-only.").arg(platform::shownName(path))};
     QByteArray bytes;
-    if (auto read = platform::readWholeFile(path, bytes); !read)
+    if (auto read = platform::readWholeFile(path, maxBytes, bytes); !read)
         return read;
     return platform::writeFileAtomically(path, scrambled(std::move(bytes)));
 }

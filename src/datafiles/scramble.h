@@ -13,9 +13,10 @@ namespace datafiles {
 QByteArray scrambled(QByteArray bytes);
 
 // Toggles the file at path: read whole, toggled in memory, written back whole through the
-// safe writer. A read-only file (owner-write bit clear) or one that cannot be read is left
-// as it is. The data files' own readers and writers never need it; it stays for files that
-// are toggled as a whole.
-platform::FileResult ScrambleFile(const QString& path);
+// safe writer. A read-only file (owner-write bit clear), one that cannot be read, or one
+// larger than maxBytes (the most the program writes into it) is left as it is. The data
+// files' own readers and writers never need it; it stays for files that are toggled as a
+// whole.
+platform::FileResult ScrambleFile(const QString& path, qint64 maxBytes);
 
 } // namespace datafiles

@@ -139,14 +139,17 @@ void welcomeFirstRun(SettingsStore& store)
 // the next save, which writes the initial settings over it: it is kept beside it first. The
 // balance and counters it held are not known, so they are not taken as the initial 0: they
 // are kept empty, and refuse the postings, until the user sets them in the settings window.
-void reportUnreadable(const QString& path, LineFileReader::Status status)
+void reportUnreadable(const QString& path, const LineFileReader::Reading& reading)
 {
-    QString text = QStringLiteral("The settings file \"%1\" could not be read. Quorvane starts with its initial "
-                                  "settings, but for the balance, the invoice number and the payment number the file "
-                                  "held, which are not known: a posting that would count on from them is refused until "
-                                  "they are set in the settings window.").arg(platform::shownName(path));
+    // One larger than any settings file says so first.
+    QString text = reading.tooLarge ? reading.error + QLatin1Char(' ') : QString();
+    text += QStringLiteral("The settings file \"%1\" could not be read. Quorvane starts with its initial "
+                           "settings, but for the balance, the invoice number and the payment number the file "
+                           "held, which are not known: a posting that would count on from them is refused until "
+                           "they are set in the settings window.").arg(platform::shownName(path));
     QByteArray found;
-    if (status == LineFileReader::Status::Rejected && platform::readWholeFile(path, found)) {
+    if (reading.status == LineFileReader::Status::Rejected
+        && platform::readWholeFile(path, SettingsFileMaxBytes, found)) {
         QString error;
         const QString copy = keepDamagedCopy(path, found, error);
         text += QLatin1Char(' ') + damagedCopySentence(copy, error);
@@ -183,7 +186,7 @@ void reportDamage(const QString& path, const LineFileReader::Reading& reading)
 std::optional<LineFileReader::Reading> readByLineEnds(const QString& path)
 {
     QByteArray stored;
-    if (!platform::readWholeFile(path, stored))
+    if (!platform::readWholeFile(path, SettingsFileMaxBytes, stored))
         return std::nullopt;
     const QByteArray unscrambled = scrambled(stored);
     const qsizetype endsScrambled = unscrambled.count("\r\n");
@@ -259,7 +262,7 @@ LineTable settingsLines(SettingsStore& s)
 void takeFresherMoney(SettingsStore& store)
 {
     const LineFileReader::Reading reading =
-        LineFileReader::read(settingsFilePath(), LineFileReader::numberOnLine(KeyLine));
+        LineFileReader::read(settingsFilePath(), SettingsFileMaxBytes, LineFileReader::numberOnLine(KeyLine));
     if (reading.status != LineFileReader::Status::Accepted)
         return;
     // A line the file is cut short before, or inside, holds no value: it is kept empty.
@@ -377,7 +380,7 @@ bool SaveSettingsFile(SettingsStore& store)
 LineFileReader::Status LoadSettingsFile(SettingsStore& store)
 {
     const QString path = settingsFilePath();
-    const LineFileReader::Reading reading = readLines(path, KeyLine);
+    const LineFileReader::Reading reading = readLines(path, KeyLine, SettingsFileMaxBytes);
     switch (reading.status) {
     case LineFileReader::Status::Missing:
         welcomeFirstRun(store);
@@ -394,7 +397,7 @@ LineFileReader::Status LoadSettingsFile(SettingsStore& store)
         }
         [[fallthrough]];
     case LineFileReader::Status::Unreadable:
-        reportUnreadable(path, reading.status);
+        reportUnreadable(path, reading);
         markMoneyNotKnown(store);
         break;
     }

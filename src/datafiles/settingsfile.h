@@ -2,6 +2,7 @@
 // The settings file "System/RAzar/sys/0.dat": the settings store's 71 saved fields in line
 // order, scrambled at rest; saved at the moments the shell chooses, loaded once per run.
 
+#include "datafiles/filebounds.h"
 #include "datafiles/linefield.h"
 #include "datafiles/linefilereader.h"
 
@@ -10,6 +11,8 @@ namespace datafiles {
 class SettingsStore;
 
 inline constexpr int SettingsFileLines = 71;
+// The most bytes it holds as the program writes it (see filebounds.h).
+inline constexpr qint64 SettingsFileMaxBytes = lineFileMaxBytes(SettingsFileLines);
 
 // The 71 lines of the settings file and the fields they belong to.
 LineTable settingsLines(SettingsStore& store);

@@ -61,7 +61,7 @@ bool SaveTransactionHeader(const QString& path, const TransactionHeader& header)
 
 LineFileReader::Status LoadTransactionHeader(const QString& path, TransactionHeader& header)
 {
-    const LineFileReader::Reading reading = readLines(path, TransactionHeaderKeyLine);
+    const LineFileReader::Reading reading = readLines(path, TransactionHeaderKeyLine, TransactionHeaderFileMaxBytes);
     switch (reading.status) {
     case LineFileReader::Status::Missing:
         reportMissingHeaderFile();

@@ -3,6 +3,7 @@
 // transaction's path followed by "H"), scrambled at rest, written and read by the
 // transactions window.
 
+#include "datafiles/filebounds.h"
 #include "datafiles/linefield.h"
 #include "datafiles/linefilereader.h"
 #include "datafiles/transactionheader.h"
@@ -13,6 +14,8 @@
 namespace datafiles {
 
 inline constexpr int TransactionHeaderFileLines = 19;
+// The most bytes it holds as the program writes it (see filebounds.h).
+inline constexpr qint64 TransactionHeaderFileMaxBytes = lineFileMaxBytes(TransactionHeaderFileLines);
 // Line 1, the transaction number, is the key its readers test.
 inline constexpr int TransactionHeaderKeyLine = 1;
 

@@ -340,26 +340,55 @@ int ConfinedFolder::openFile(const QString& relative, int flags, FileHandle& fil
     return open(relative, flags | O_NOFOLLOW, file);
 }
 
-int ConfinedFolder::readWhole(const QString& relative, qint64 limit, QByteArray& bytes) const
+int ConfinedFolder::readWhole(const QString& relative, qint64 limit, QByteArray& bytes, struct stat* found) const
 {
     FileHandle file;
     if (const int error = openForReading(relative, file); error != 0)
         return error;
+    return readWholeOpen(file.fd(), limit, bytes, found);
+}
+
+namespace {
+
+std::function<void(qint64)>& wholeReadHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setWholeReadHook(std::function<void(qint64 size)> hook)
+{
+    wholeReadHook() = std::move(hook);
+}
+
+int readWholeOpen(int fd, qint64 limit, QByteArray& bytes, struct stat* found)
+{
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0)
+    if (::fstat(fd, &info) != 0)
         return errno;
+    if (found)
+        *found = info;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    // Judged by its size before anything is held: a file that no writer of the program makes
+    // this large (a sparse one takes no room on the disk) costs its reader nothing.
     if (info.st_size > limit)
         return EFBIG;
-    // What it holds as it was measured: anything it grows by meanwhile is not read. The bytes
-    // keep room at their end, as those read through QFile do, so that a reader that lengthens
-    // a text in them (a posting's balance) moves what follows rather than copying them whole.
+    if (const auto& hook = wholeReadHook())
+        hook(qint64(info.st_size));
+    // What it holds as it was measured: anything it grows by meanwhile is not read, so the
+    // bytes never outgrow the limit. The bytes keep room at their end, as those read through
+    // QFile do, so that a reader that lengthens a text in them (a posting's balance) moves what
+    // follows rather than copying them whole.
     constexpr qsizetype RoomToGrow = 4096;
     QByteArray read;
     read.reserve(qsizetype(info.st_size) + RoomToGrow);
     read.resize(qsizetype(info.st_size));
     qsizetype got = 0;
     while (got < read.size()) {
-        const ssize_t n = ::read(file.fd(), read.data() + got, size_t(read.size() - got));
+        const ssize_t n = ::read(fd, read.data() + got, size_t(read.size() - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -803,7 +832,7 @@ ConfinedReads::~ConfinedReads()
     innermostReads = m_outer;
 }
 
-bool ConfinedReads::read(const QString& path, QByteArray& bytes, bool& ok, QString& error)
+bool ConfinedReads::read(const QString& path, qint64 limit, QByteArray& bytes, int& error, struct stat& found)
 {
     if (!innermostReads)
         return false;
@@ -811,9 +840,7 @@ bool ConfinedReads::read(const QString& path, QByteArray& bytes, bool& ok, QStri
     const QString below = folder.relativeName(path);
     if (below.isEmpty())
         return false;
-    const int read = folder.readWhole(below, std::numeric_limits<qint64>::max(), bytes);
-    ok = read == 0;
-    error = ok ? QString() : ConfinedFolder::failure(path, QStringLiteral("read"), read);
+    error = folder.readWhole(below, limit, bytes, &found);
     return true;
 }
 

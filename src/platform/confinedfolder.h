@@ -8,7 +8,9 @@
 //
 // Every operation returns 0 or the error number: ENOENT (or ENOTDIR) when the file or a folder
 // on its way is missing, ELOOP when a symbolic link stands anywhere on its way, EXDEV when the
-// name would climb out of the folder, EFBIG when a file is larger than the caller reads.
+// name would climb out of the folder, EFBIG when a file is larger than the caller reads (a
+// damaged file: whoever reads a file of a share bounds it by what the program writes into it,
+// so that nobody who can write to the share makes every reader hold gigabytes).
 
 #include <QByteArray>
 #include <QList>
@@ -86,9 +88,9 @@ public:
     int openForReading(const QString& relative, FileHandle& file) const;
     // Opens a file with the flags of open(2) (O_RDWR, ...); O_NOFOLLOW and O_CLOEXEC are added.
     int openFile(const QString& relative, int flags, FileHandle& file) const;
-    // Reads a whole file of at most `limit` bytes; a larger one is refused (EFBIG) by its size
-    // before any of it is read.
-    int readWhole(const QString& relative, qint64 limit, QByteArray& bytes) const;
+    // Reads a whole file of at most `limit` bytes, as readWholeOpen does. `found`, when given,
+    // gets the status of the file opened (also when it was refused for its size).
+    int readWhole(const QString& relative, qint64 limit, QByteArray& bytes, struct stat* found = nullptr) const;
     // Opens the folder that holds the name, for the operations below, and gives the name's
     // last part.
     int openParent(const QString& relative, FileHandle& folder, QByteArray& leaf) const;
@@ -185,6 +187,15 @@ int openFileForReading(const QString& path, FileHandle& file);
 // refuses it (ELOOP); elsewhere by its path, links followed. 0 or the error number.
 int statusOf(const QString& path, struct stat& info);
 
+// Reads the whole of an open regular file (EISDIR for a folder, EINVAL for anything else) of
+// at most `limit` bytes: a larger one is refused (EFBIG) by its size before any of it is read,
+// and nothing is read past the size it had then, however it grows meanwhile, so the bytes
+// never outgrow the limit. `found`, when given, gets the file's status (also when refused).
+int readWholeOpen(int fd, qint64 limit, QByteArray& bytes, struct stat* found = nullptr);
+// Tests: called with the size a whole-file read judged, right before it reads (a test grows
+// the file there).
+void setWholeReadHook(std::function<void(qint64 size)> hook);
+
 // In a folder opened by openParent, on a name in it (no "/"):
 // the file's status, the name not followed (0, ENOENT, ...);
 int statIn(int folder, const QByteArray& name, struct stat& info);
@@ -229,9 +240,10 @@ public:
     ConfinedReads(const ConfinedReads&) = delete;
     ConfinedReads& operator=(const ConfinedReads&) = delete;
 
-    // The file's bytes read through the innermost scope's folder, as readWholeFile tells them;
-    // false when no scope holds the path, which is then read by its path.
-    static bool read(const QString& path, QByteArray& bytes, bool& ok, QString& error);
+    // The file's bytes read through the innermost scope's folder, at most `limit` of them, as
+    // readWhole reads them (`error` 0 or why not, `found` the file's status); false when no
+    // scope holds the path, which is then read by its path.
+    static bool read(const QString& path, qint64 limit, QByteArray& bytes, int& error, struct stat& found);
 
 private:
     ConfinedFolder m_folder;

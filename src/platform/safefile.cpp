@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QStringView>
 #include <climits>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <cerrno>
@@ -383,21 +382,37 @@ bool isReplacementFileName(const QString& fileName)
         && isTemporaryTail(QStringView(fileName).mid(mark + 3));
 }
 
-FileResult readWholeFile(const QString& path, QByteArray& bytes)
+QString tooLargeSentence(const QString& path, qint64 size, qint64 maxBytes)
 {
-    FileResult confined;
-    if (ConfinedReads::read(path, bytes, confined.ok, confined.error))
-        return confined;
+    return QStringLiteral("The file \"%1\" is damaged: it holds %2 bytes, more than Quorvane ever writes into it "
+                          "(%3 at most), so none of it was read.")
+        .arg(shownName(path), QString::number(size), QString::number(maxBytes));
+}
+
+namespace {
+
+FileResult readResult(const QString& path, qint64 maxBytes, int error, const struct stat& found)
+{
+    if (error == EFBIG)
+        return {false, tooLargeSentence(path, qint64(found.st_size), maxBytes), true, qint64(found.st_size)};
+    return confinedResult(path, QStringLiteral("read"), error);
+}
+
+} // namespace
+
+FileResult readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    struct stat found {};
+    int error = 0;
+    if (ConfinedReads::read(path, maxBytes, bytes, error, found))
+        return readResult(path, maxBytes, error, found);
     if (const InShare share = inShare(path))
-        return confinedResult(path, QStringLiteral("read"),
-                              share.folder->readWhole(share.relative, std::numeric_limits<qint64>::max(), bytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(shownName(path), file.errorString())};
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(shownName(path), file.errorString())};
-    return success();
+        return readResult(path, maxBytes, share.folder->readWhole(share.relative, maxBytes, bytes, &found), found);
+    // Not waited on: a named pipe at the name is refused, never read from.
+    const FileHandle file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        return failure(QStringLiteral("read"), path, errno);
+    return readResult(path, maxBytes, readWholeOpen(file.fd(), maxBytes, bytes, &found), found);
 }
 
 FileResult removeFile(const QString& path)

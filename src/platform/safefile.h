@@ -15,6 +15,10 @@ class ConfinedFolder;
 struct FileResult {
     bool ok = false;
     QString error; // a sentence naming the file, for the user, when !ok
+    // A read refused the file for its size (`size`): it is larger than the program writes it,
+    // which makes it a damaged one.
+    bool tooLarge = false;
+    qint64 size = 0;
     explicit operator bool() const { return ok; }
 };
 
@@ -109,8 +113,16 @@ int writeFlushAndClose(int fd, const QByteArray& bytes);
 // Hard links are not made on this file system at all (as opposed to refused for this name).
 bool hardLinksUnsupported(int error);
 
-// Reads a whole file; nullopt-like failure through ok=false.
-FileResult readWholeFile(const QString& path, QByteArray& bytes);
+// Reads a whole file of at most `maxBytes`, the most the program ever writes into it: any
+// larger one is refused by its size before any of it is read (tooLarge, told as damaged), and
+// nothing is read past the size it had then, however it grows meanwhile. Anybody who can
+// write to a shared folder can lay a file of any size there (a sparse one takes no room), and
+// every computer that reads it would otherwise hold all of it. Below a shared folder the
+// file is read through a handle on it, no link followed.
+FileResult readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+// The sentence that tells a file refused for its size: it names the file, how large it is
+// and the most the program writes into it.
+QString tooLargeSentence(const QString& path, qint64 size, qint64 maxBytes);
 
 // The temporary files these writers make beside a target are named ".<name>.~<hex>".
 // Whether a file name is one of them, of any target or of the target named.

@@ -1,5 +1,6 @@
 #include "posting/companyfile.h"
 
+#include "datafiles/filebounds.h"
 #include "datafiles/fileprocedures.h"
 #include "datafiles/linefilereader.h"
 #include "grid/documents/listfilelines.h"
@@ -97,8 +98,16 @@ bool allSame(const char* p, qsizetype total, const std::array<bool, 256>& same)
 platform::FileResult CompanyFile::open(const QString& path)
 {
     QByteArray bytes;
-    if (auto read = platform::readWholeFile(path, bytes); !read)
+    if (auto read = platform::readWholeFile(path, MaxBytes, bytes); !read) {
+        // The window may write a document larger than a posting reads: it is told as what it is
+        // to a posting, one larger than it handles, taken for a damaged one.
+        if (read.tooLarge)
+            read.error = QStringLiteral("The contact company file \"%1\" holds %2 bytes, more than a posting reads (%3 at "
+                                        "most), so it is taken for a damaged one and none of it was read.")
+                             .arg(platform::shownName(path), QString::number(read.size),
+                                  QString::number(MaxBytes));
         return read;
+    }
     return open(path, std::move(bytes));
 }
 
@@ -381,14 +390,17 @@ QByteArray CompanyFile::storedBytes() const
     return m_stored.isEmpty() && !m_plain.isEmpty() ? grid::ListFileScrambler::applied(m_plain) : m_stored;
 }
 
-std::optional<QString> CompanyFile::lockHolder(const QString& path)
+std::optional<QString> CompanyFile::lockHolder(const QString& path, QString* unreadable)
 {
     const QString lock = path + QStringLiteral(".tmp");
     if (!datafiles::FileExists(lock))
         return std::nullopt;
     QByteArray bytes;
-    if (!platform::readWholeFile(lock, bytes))
+    if (const platform::FileResult read = platform::readWholeFile(lock, datafiles::NameLockMaxBytes, bytes); !read) {
+        if (unreadable)
+            *unreadable = read.error;
         return QString();
+    }
     return datafiles::LineFileReader::linesOf(bytes).value(0);
 }
 

@@ -26,6 +26,12 @@ class CompanyFile {
 public:
     static constexpr int NameColumn = 1;
     static constexpr int BalanceColumn = 2;
+    // The most bytes of a company file a posting reads: well above the largest a posting
+    // handles (a million contacts of five cells, some 140 MB, ten times the 100,000 of the
+    // postings' measures). A larger file is refused by its size before any of it is read, told
+    // as damaged: every posting reads the parties' files whole, and anybody who can write to
+    // the share can lay one of any size there (a sparse one takes no room on the disk).
+    static constexpr qint64 MaxBytes = qint64(192) << 20;
 
     // Reads the file; a failure names it and leaves this object empty.
     [[nodiscard]] platform::FileResult open(const QString& path);
@@ -62,8 +68,9 @@ public:
     bool changesInPlace() const { return !m_parsed; }
 
     // The name held by the document's edit lock (its path followed by ".tmp"); nullopt when
-    // there is no lock. A lock that cannot be read names nobody ("").
-    static std::optional<QString> lockHolder(const QString& path);
+    // there is no lock. A lock that cannot be read names nobody (""), and `unreadable`, when
+    // given, gets the sentence that says why (one larger than any lock is damaged).
+    static std::optional<QString> lockHolder(const QString& path, QString* unreadable = nullptr);
 
 private:
     // Where a cell's text stands in m_plain; start < 0 for a cell the file does not hold.

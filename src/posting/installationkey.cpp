@@ -24,7 +24,7 @@ QString InstallationKey::path()
 std::optional<QByteArray> InstallationKey::read()
 {
     QByteArray key;
-    if (!platform::readWholeFile(path(), key) || key.size() != KeySize)
+    if (!platform::readWholeFile(path(), KeySize, key) || key.size() != KeySize)
         return std::nullopt;
     return key;
 }

@@ -59,7 +59,8 @@ struct StoredHeader {
 CheckResult readHeader(const PaymentRecord& payment, StoredHeader& header)
 {
     const QString path = payment.lblChangeStatus.ToolTipText;
-    header.stored = StoredLines::read(path, datafiles::TransactionHeaderKeyLine);
+    header.stored =
+        StoredLines::read(path, datafiles::TransactionHeaderKeyLine, datafiles::TransactionHeaderFileMaxBytes);
     switch (header.stored.status) {
     case StoredLines::Status::Missing:
         return refuse(Refusal::HeaderMissing, QStringLiteral("File Don't Exist!"),
@@ -146,8 +147,9 @@ CheckResult checkPartyFile(Side side, const QString& path)
         return refuse(from ? Refusal::FromFileMissing : Refusal::ToFileMissing,
                       QStringLiteral("Missing  %1 Company File(%2)")
                           .arg(from ? QStringLiteral("From") : QStringLiteral("To"), platform::shownName(path)));
-    if (const auto holder = CompanyFile::lockHolder(path))
-        return lockedRefusal(side, *holder, Kind);
+    QString unreadable;
+    if (const auto holder = CompanyFile::lockHolder(path, &unreadable))
+        return lockedRefusal(side, *holder, Kind, unreadable);
     return {};
 }
 

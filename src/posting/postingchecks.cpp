@@ -149,13 +149,14 @@ QString sideWord(ContactBalances::Side side)
     return side == ContactBalances::Side::From ? QStringLiteral("coming from") : QStringLiteral("going to");
 }
 
-CheckResult lockedRefusal(ContactBalances::Side side, const QString& holder, const QString& kind)
+CheckResult lockedRefusal(ContactBalances::Side side, const QString& holder, const QString& kind,
+                          const QString& unreadable)
 {
+    const QString text = QStringLiteral("File for the Company that this transfer is %1 is open for editing by "
+                                        "%2. Therefore, this %3 will not be completed!")
+                             .arg(sideWord(side), platform::shownName(holder), kind);
     return refuse(side == ContactBalances::Side::From ? Refusal::FromLocked : Refusal::ToLocked,
-                  QStringLiteral("File for the Company that this transfer is %1 is open for editing by "
-                                 "%2. Therefore, this %3 will not be completed!")
-                      .arg(sideWord(side), platform::shownName(holder), kind),
-                  HeaderMenuTitle);
+                  unreadable.isEmpty() ? text : text + QLatin1Char(' ') + unreadable, HeaderMenuTitle);
 }
 
 CheckResult contactRefusal(const ContactBalances& balances, ContactBalances::Status status,

@@ -51,7 +51,9 @@ CheckResult checkWritable(const FileChangeSet& files, const QString& folder);
 // "transaction" or "payment".
 
 // An edit lock on a party's company file, naming who holds it.
-CheckResult lockedRefusal(ContactBalances::Side side, const QString& holder, const QString& kind);
+// `unreadable`: why the lock could not be read, told after the refusal ("" when it was read).
+CheckResult lockedRefusal(ContactBalances::Side side, const QString& holder, const QString& kind,
+                          const QString& unreadable = QString());
 
 // A contact party that cannot be posted; notFound gives the posting's own sentence for a row
 // that no longer holds its contact.

@@ -55,7 +55,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
     if (!m_hostFile.isEmpty() && changes()) {
         // Read as it rests, whatever it holds, so that a file that is no host file is told why.
         const LineFileReader::Reading reading = LineFileReader::read(
-            m_hostFile, [](const QStringList&) { return true; }, LineFileReader::PlainFiles::Refused);
+            m_hostFile, datafiles::HostFileMaxBytes, [](const QStringList&) { return true; },
+            LineFileReader::PlainFiles::Refused);
         if (reading.status != LineFileReader::Status::Accepted) {
             m_error = reading.error.isEmpty()
                 ? QStringLiteral("The host file \"%1\" could not be read as a host file.").arg(platform::shownName(m_hostFile))
@@ -75,7 +76,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         onDisk = {m_hostLines.at(HostBalanceLine - 1), m_hostLines.at(HostInvoiceNumberLine - 1),
                   m_hostLines.at(HostPaymentNumberLine - 1)};
     } else if (m_hostFile.isEmpty() && changes()) {
-        const StoredLines settings = StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine);
+        const StoredLines settings =
+            StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine, datafiles::SettingsFileMaxBytes);
         if (settings.status == StoredLines::Status::Read) {
             onDisk = {settings.line(SettingsBalanceLine), settings.line(SettingsInvoiceNumberLine),
                       settings.line(SettingsPaymentNumberLine)};

@@ -8,7 +8,7 @@
 
 namespace posting {
 
-StoredLines StoredLines::read(const QString& path, int keyLine)
+StoredLines StoredLines::read(const QString& path, int keyLine, qint64 maxBytes)
 {
     StoredLines stored;
     if (!datafiles::FileExists(path)) {
@@ -19,7 +19,7 @@ StoredLines StoredLines::read(const QString& path, int keyLine)
         return stored;
     }
     QByteArray bytes;
-    if (auto result = platform::readWholeFile(path, bytes); !result) {
+    if (auto result = platform::readWholeFile(path, maxBytes, bytes); !result) {
         stored.status = Status::Unreadable;
         stored.error = result.error;
         return stored;

@@ -15,8 +15,9 @@ struct StoredLines {
     QString error; // a sentence naming the file, when Unreadable
     bool lastLineCut = false; // the last line read has no line end: it was cut short
 
-    // keyLine counts from 1.
-    static StoredLines read(const QString& path, int keyLine);
+    // keyLine counts from 1; maxBytes is the most the program writes into the file, and a
+    // larger one is not read (Unreadable, told as damaged).
+    static StoredLines read(const QString& path, int keyLine, qint64 maxBytes);
 
     // Line n (1-based); "" when the file is shorter.
     QString line(int n) const { return lines.value(n - 1); }

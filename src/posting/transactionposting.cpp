@@ -88,8 +88,9 @@ CheckResult checkCompanyFiles(const HeaderParty& from, const HeaderParty& to, Sa
         const HeaderParty& party = side == Side::From ? from : to;
         if (party.ownCompany)
             continue;
-        if (const auto holder = CompanyFile::lockHolder(party.companyFile))
-            return lockedRefusal(side, *holder, Kind);
+        QString unreadable;
+        if (const auto holder = CompanyFile::lockHolder(party.companyFile, &unreadable))
+            return lockedRefusal(side, *holder, Kind, unreadable);
     }
     return {};
 }
@@ -256,7 +257,7 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
                               QStringLiteral("Transaction %1 already exist. Save it under another name.").arg(platform::shownName(path))));
 
     const StoredLines stored = save.kind == SaveKind::Save
-        ? StoredLines::read(headerPath, datafiles::TransactionHeaderKeyLine)
+        ? StoredLines::read(headerPath, datafiles::TransactionHeaderKeyLine, datafiles::TransactionHeaderFileMaxBytes)
         : StoredLines();
     if (auto storedHeader = checkStoredHeader(stored, headerPath); !storedHeader)
         return refused(storedHeader);

@@ -31,7 +31,7 @@ std::optional<QString> EditLockFile::holderOf(const QString& document, QString* 
     if (!datafiles::FileExists(lock))
         return std::nullopt;
     QByteArray bytes;
-    if (const platform::FileResult read = platform::readWholeFile(lock, bytes); !read) {
+    if (const platform::FileResult read = platform::readWholeFile(lock, MaxBytes, bytes); !read) {
         if (unreadable)
             *unreadable = read.error;
         return QString();

@@ -11,8 +11,11 @@
 //
 // In a shared folder a lock is made, read and removed through a handle on the share (the
 // whole-file functions do so by themselves): a symbolic link at its name, or on its way, is
-// never followed.
+// never followed. Nor is a lock read past the most a lock holds: a larger one (a sparse file
+// another user of the share lays there takes no room on the disk) cannot be read, and is
+// honoured and told as such.
 
+#include "datafiles/filebounds.h"
 #include "platform/safefile.h"
 
 #include <QSet>
@@ -24,6 +27,8 @@ namespace services {
 
 class EditLockFile {
 public:
+    // The most bytes a lock holds as the program writes it: a computer's name.
+    static constexpr qint64 MaxBytes = datafiles::NameLockMaxBytes;
     // The lock file of a document: its whole path followed by ".tmp".
     static QString pathOf(const QString& document);
     // The holder named by the lock beside the document: nothing when there is no lock

@@ -491,7 +491,7 @@ TEST_F(ConfinedShare, AFileToggledWholeIsLookedAtWithoutFollowingALink)
     const QString linked = transactions + QStringLiteral("/22.QVTH");
     ASSERT_TRUE(QFile::link(victim.file(), linked));
     NetworkUser user(share);
-    const platform::FileResult toggled = ScrambleFile(linked);
+    const platform::FileResult toggled = ScrambleFile(linked, TransactionHeaderFileMaxBytes);
     EXPECT_FALSE(toggled.ok);
     EXPECT_TRUE(namesALink({toggled.error}, linked));
     QFile::setPermissions(victim.file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

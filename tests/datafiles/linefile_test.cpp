@@ -11,6 +11,7 @@
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace datafiles;
 using datafilestest::WriterSpy;
@@ -21,7 +22,7 @@ namespace {
 QByteArray contentOf(const QString& path)
 {
     QByteArray bytes;
-    platform::readWholeFile(path, bytes);
+    platform::readWholeFile(path, std::numeric_limits<qint64>::max(), bytes); // what the test laid, however large
     return bytes;
 }
 
@@ -48,15 +49,15 @@ TEST(Scramble, ScrambleFileTogglesInPlaceAndLeavesAReadOnlyFileAlone)
 {
     TempProgramFolder program;
     const QString file = program.writeFile("a.dat", "abc");
-    EXPECT_TRUE(ScrambleFile(file));
+    EXPECT_TRUE(ScrambleFile(file, 3));
     EXPECT_EQ(contentOf(file), QByteArray::fromHex("E1E2E3"));
-    EXPECT_TRUE(ScrambleFile(file));
+    EXPECT_TRUE(ScrambleFile(file, 3));
     EXPECT_EQ(contentOf(file), "abc");
 
     QFile::setPermissions(file, QFileDevice::ReadOwner);
-    EXPECT_FALSE(ScrambleFile(file));
+    EXPECT_FALSE(ScrambleFile(file, 3));
     EXPECT_EQ(contentOf(file), "abc");
-    EXPECT_FALSE(ScrambleFile(program.filePath("missing.dat")));
+    EXPECT_FALSE(ScrambleFile(program.filePath("missing.dat"), 3));
 }
 
 TEST(LineFileWriter, WritesWindows1250LinesWithCrLfScrambled)
@@ -92,7 +93,7 @@ TEST(LineFileReader, ReadsAScrambledFileWithoutChangingIt)
     const QByteArray stored = scrambled("7\r\nsecond\r\n");
     const QString file = program.writeFile("h.dat", stored);
     WriterSpy spy;
-    const auto reading = LineFileReader::read(file, firstLineNumeric);
+    const auto reading = LineFileReader::read(file, 1000, firstLineNumeric);
     EXPECT_EQ(reading.status, LineFileReader::Status::Accepted);
     EXPECT_EQ(reading.lines, QStringList({"7", "second"}));
     EXPECT_FALSE(reading.foundPlain);
@@ -104,7 +105,7 @@ TEST(LineFileReader, APlainFileIsReadAndWrittenBackScrambled)
 {
     TempProgramFolder program;
     const QString file = program.writeFile("h.dat", "7\r\nsecond");
-    const auto reading = LineFileReader::read(file, firstLineNumeric);
+    const auto reading = LineFileReader::read(file, 1000, firstLineNumeric);
     EXPECT_EQ(reading.status, LineFileReader::Status::Accepted);
     EXPECT_TRUE(reading.foundPlain);
     EXPECT_EQ(reading.lines, QStringList({"7", "second"}));
@@ -117,7 +118,7 @@ TEST(LineFileReader, AFileWhoseKeyFailsInBothStatesIsLeftAsFound)
     const QByteArray stored = "not a number\r\n7\r\n";
     const QString file = program.writeFile("h.dat", stored);
     WriterSpy spy;
-    const auto reading = LineFileReader::read(file, firstLineNumeric);
+    const auto reading = LineFileReader::read(file, 1000, firstLineNumeric);
     EXPECT_EQ(reading.status, LineFileReader::Status::Rejected);
     EXPECT_TRUE(reading.lines.isEmpty());
     EXPECT_TRUE(spy.writes.isEmpty());
@@ -129,7 +130,7 @@ TEST(LineFileReader, APlainFileIsRefusedWhereTheFormAllowsOnlyTheScrambledState)
     TempProgramFolder program;
     const QString file = program.writeFile("h.dat", "7\r\n");
     const auto reading =
-        LineFileReader::read(file, firstLineNumeric, LineFileReader::PlainFiles::Refused);
+        LineFileReader::read(file, 1000, firstLineNumeric, LineFileReader::PlainFiles::Refused);
     EXPECT_EQ(reading.status, LineFileReader::Status::Rejected);
     EXPECT_EQ(contentOf(file), "7\r\n");
 }
@@ -137,10 +138,10 @@ TEST(LineFileReader, APlainFileIsRefusedWhereTheFormAllowsOnlyTheScrambledState)
 TEST(LineFileReader, MissingAndUnreadableFiles)
 {
     TempProgramFolder program;
-    EXPECT_EQ(LineFileReader::read(program.filePath("none.dat"), firstLineNumeric).status,
+    EXPECT_EQ(LineFileReader::read(program.filePath("none.dat"), 1000, firstLineNumeric).status,
               LineFileReader::Status::Missing);
     const QString folder = program.makeFolder("folder.dat");
-    const auto reading = LineFileReader::read(folder, firstLineNumeric);
+    const auto reading = LineFileReader::read(folder, 1000, firstLineNumeric);
     EXPECT_EQ(reading.status, LineFileReader::Status::Unreadable);
     EXPECT_TRUE(reading.error.contains(folder));
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 
@@ -25,7 +26,7 @@ namespace datafilestest {
 inline QByteArray contentOf(const QString& path)
 {
     QByteArray bytes;
-    platform::readWholeFile(path, bytes);
+    platform::readWholeFile(path, std::numeric_limits<qint64>::max(), bytes); // what the test laid, however large
     return bytes;
 }
 

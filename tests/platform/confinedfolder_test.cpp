@@ -452,8 +452,8 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
     } cases[] = {
         {"a whole write", [&] { return platform::writeFileAtomically(linked, "x"); }, linked},
         {"a whole write behind a folder link", [&] { return platform::writeFileAtomically(behind, "x"); }, behind},
-        {"a read", [&] { QByteArray b; return platform::readWholeFile(linked, b); }, linked},
-        {"a read behind a folder link", [&] { QByteArray b; return platform::readWholeFile(behind, b); }, behind},
+        {"a read", [&] { QByteArray b; return platform::readWholeFile(linked, 100, b); }, linked},
+        {"a read behind a folder link", [&] { QByteArray b; return platform::readWholeFile(behind, 100, b); }, behind},
         {"a creation", [&] { return platform::createExclusive(share + "Contacts/new.tmp", "x"); },
          share + "Contacts/new.tmp"},
         {"a replacement", [&] { QString r; return platform::writeReplacement(linked, "x", r); }, linked},
@@ -481,7 +481,7 @@ TEST(SharedFolders, TheWholeFileFunctionsFollowNoLinkBelowASharedFolder)
     // A file that lies there is read, written, taken aside and removed as usual.
     EXPECT_TRUE(platform::writeFileAtomically(share + "Transactions/1.QVTH", "new header"));
     QByteArray bytes;
-    EXPECT_TRUE(platform::readWholeFile(share + "Transactions/1.QVTH", bytes));
+    EXPECT_TRUE(platform::readWholeFile(share + "Transactions/1.QVTH", 100, bytes));
     EXPECT_EQ(bytes, "new header");
     EXPECT_EQ(platform::takeIfStill(share + "Transactions/1.QVTH", share + "Transactions/1.aside",
                                     [](const QString&) { return true; }),
@@ -535,7 +535,7 @@ TEST(SharedFolders, APathThatLeadsIntoAShareByAnotherSpellingIsConfinedToo)
         EXPECT_FALSE(written.ok);
         EXPECT_TRUE(written.error.contains("symbolic link")) << written.error.toStdString();
         QByteArray bytes;
-        EXPECT_FALSE(platform::readWholeFile(linked, bytes));
+        EXPECT_FALSE(platform::readWholeFile(linked, 100, bytes));
         struct stat info {};
         ASSERT_EQ(platform::statusOf(linked, info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode));

@@ -98,7 +98,7 @@ TEST(SafeFile, WriteReplacesContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(readBack(path), QByteArray("second"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.dat")});
     QByteArray bytes;
-    ASSERT_TRUE(platform::readWholeFile(path, bytes));
+    ASSERT_TRUE(platform::readWholeFile(path, 100, bytes));
     EXPECT_EQ(bytes, QByteArray("second"));
 }
 
@@ -127,7 +127,7 @@ TEST(SafeFile, MissingFolderIsReportedWithTheFileName)
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.error.contains(path));
     QByteArray bytes("kept");
-    const auto read = platform::readWholeFile(path, bytes);
+    const auto read = platform::readWholeFile(path, 100, bytes);
     EXPECT_FALSE(read);
     EXPECT_TRUE(read.error.contains(path));
 }
@@ -401,7 +401,7 @@ TEST(SafeFile, RacingLockTakersNeverSeeALockWithoutItsHolder)
                 Outcome outcome {t, r, 'T'};
                 if (!platform::createExclusive(lockOf(r), holder(t))) {
                     QByteArray seen;
-                    (void)platform::readWholeFile(lockOf(r), seen);
+                    (void)platform::readWholeFile(lockOf(r), 100, seen);
                     outcome.seen = 'E';
                     for (int other = 0; other < Takers; ++other)
                         if (seen == holder(other))
@@ -443,4 +443,31 @@ TEST(SafeFile, RacingLockTakersNeverSeeALockWithoutItsHolder)
         EXPECT_EQ(readBack(lockOf(round)), holder(who.front()));
     }
     EXPECT_EQ(entries(dir.path()).size(), size_t(Rounds)); // the locks, no temporary file
+}
+
+// A whole-file read takes a file of as many bytes as its bound, and refuses a larger one by its
+// size, unread, with the sentence that names it as damaged; the bytes given keep what they held.
+// A folder is no file read, and no file too large either.
+TEST(SafeFile, AWholeReadTakesAFileOfItsBoundAndRefusesALargerOneUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    ASSERT_TRUE(platform::writeFileAtomically(path, QByteArray("12345")));
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readWholeFile(path, 5, bytes));
+    EXPECT_EQ(bytes, "12345");
+
+    bytes = "kept";
+    const platform::FileResult refused = platform::readWholeFile(path, 4, bytes);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_EQ(refused.size, 5);
+    EXPECT_EQ(refused.error, platform::tooLargeSentence(path, 5, 4));
+    EXPECT_EQ(refused.error, QStringLiteral("The file \"%1\" is damaged: it holds 5 bytes, more than Quorvane ever "
+                                            "writes into it (4 at most), so none of it was read.").arg(path));
+    EXPECT_EQ(bytes, "kept");
+
+    const platform::FileResult folder = platform::readWholeFile(dir.path(), 4, bytes);
+    EXPECT_FALSE(folder.ok);
+    EXPECT_FALSE(folder.tooLarge);
 }

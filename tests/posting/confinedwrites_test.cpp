@@ -222,7 +222,7 @@ TEST_P(ACompletionMeetsALinkMadeAfterItsCheck, AndWritesNothingOutsideTheShare)
     cut.wait();
     ASSERT_FALSE(cut.exited(0)) << cut.describe();
     QByteArray journal;
-    ASSERT_TRUE(platform::readWholeFile(PostingJournal::path(folder), journal));
+    ASSERT_TRUE(platform::readWholeFile(PostingJournal::path(folder), PostingJournal::MaxBytes, journal));
     const auto entries = PostingJournal::decode(folder, journal);
     ASSERT_TRUE(entries && !entries->empty());
     ASSERT_EQ(entries->front().path, bank);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <limits>
 #include <optional>
 
 namespace postingtest {
@@ -36,7 +37,7 @@ Snapshot snapshot(const QStringList& folders)
 QByteArray contentOf(const QString& path)
 {
     QByteArray bytes;
-    (void)platform::readWholeFile(path, bytes);
+    (void)platform::readWholeFile(path, std::numeric_limits<qint64>::max(), bytes); // what the test laid, however large
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/safefile.h"
 #include "posting/storedlines.h"
 
+#include <limits>
 #include <QDir>
 #include <QFile>
 
@@ -28,7 +29,7 @@ void lock(const QString& document, const char* holder)
 
 QStringList storedLines(const QString& path)
 {
-    return posting::StoredLines::read(path, 1).lines;
+    return posting::StoredLines::read(path, 1, std::numeric_limits<qint64>::max()).lines;
 }
 
 PostingTest::PostingTest()

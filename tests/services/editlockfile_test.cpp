@@ -1,10 +1,17 @@
 #include "services/editlockfile.h"
 
+#include "platform/confinedfolder.h"
+#include "support/otheruser.h"
 #include "support/qtprinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using services::EditLockFile;
 using services::HeldLocks;
@@ -138,6 +145,62 @@ TEST_F(EditLockTest, ReleaseDeletesOnlyHeldLocksThatStillNameThisComputer)
     EXPECT_FALSE(QFile::permissions(mine) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     for (const QString& d : {mine, replaced, notHeld, kept})
         EXPECT_EQ(bytesOf(d), QByteArray("document")) << d.toStdString();
+}
+
+// Another user of a shared folder lays an edit lock of 256 MiB (a sparse file: it takes no room
+// on the disk) beside a document. This computer's installation, another user, reads none of it
+// (it works here in little memory, which reading the lock would take four times over): the lock
+// names nobody, is honoured as another computer's, and why it cannot be read is told, naming
+// it; letting go of the window's locks leaves it.
+TEST(EditLockOfTheShare, ALockLargerThanAnyIsHonouredAndToldWithoutBeingRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the users of a share take root to play";
+    constexpr uid_t Victim = 61001;
+    constexpr uid_t ShareUser = 61002;
+    constexpr qint64 Huge = qint64(256) << 20;
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString share = top.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString document = share + QStringLiteral("/Group1.QVI");
+    const QString lock = EditLockFile::pathOf(document);
+    {
+        QFile made(document);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly) && made.write("document") == 8);
+    }
+    for (const QString& path : {top.path(), share, document}) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), Victim, Victim), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), path == document ? 0666 : 0777), 0);
+    }
+    const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [&lock] {
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0 && ::ftruncate(fd, Huge) == 0 && ::close(fd) == 0 ? QStringLiteral("laid") : QStringLiteral("not laid");
+    });
+    ASSERT_EQ(laid.told, "laid") << laid.describe();
+
+    const testsupport::UserRun run = testsupport::runAsUser(
+        Victim,
+        [&] {
+            int owner = 0;
+            platform::addSharedFolders({share}, &owner);
+            QString unreadable;
+            const std::optional<QString> holder = EditLockFile::holderOf(document, &unreadable);
+            HeldLocks locks;
+            const HeldLocks::Take taken = locks.take(document, QStringLiteral("PC-ANNA"));
+            locks.adopt(document);
+            locks.release(QStringLiteral("PC-ANNA"));
+            platform::dropSharedFolders(&owner);
+            return QStringList{holder ? QStringLiteral("holder \"%1\"").arg(*holder) : QStringLiteral("no lock"), unreadable,
+                               taken.status == Status::Foreign ? QStringLiteral("foreign") : QStringLiteral("not foreign"),
+                               taken.holder, taken.error}
+                .join(QLatin1Char('\n'));
+        },
+        qint64(64) << 20);
+    ASSERT_TRUE(run.ok()) << run.describe();
+    const QString told = platform::tooLargeSentence(lock, Huge, EditLockFile::MaxBytes);
+    EXPECT_EQ(run.told.split(QLatin1Char('\n')), (QStringList{"holder \"\"", told, "foreign", "", told}));
+    EXPECT_EQ(QFileInfo(lock).size(), Huge) << "the lock was changed or taken away";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     // The settings file with one line changed behind the program's back (scrambled, as stored).
     static void setSettingsLine(int n, const QString& text)
     {
-        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(),
+        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(), datafiles::SettingsFileMaxBytes,
                                                              datafiles::LineFileReader::numberOnLine(2));
         QStringList lines = reading.lines;
         lines[n - 1] = text;

@@ -76,7 +76,7 @@ protected:
     // Line n (1-based) of the settings file as it rests.
     QString settingsLine(int n) const
     {
-        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(),
+        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(), datafiles::SettingsFileMaxBytes,
                                                              datafiles::LineFileReader::numberOnLine(2));
         return datafiles::LineFileReader::line(reading.lines, n).value_or(QStringLiteral("<none>"));
     }

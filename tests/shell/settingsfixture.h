@@ -81,7 +81,7 @@ protected:
     static testsupport::CheckedList<QString> hostLines(const QString& path)
     {
         const auto reading = datafiles::LineFileReader::read(
-            path, [](const QStringList& lines) { return !lines.isEmpty() && lines.first() == datafiles::HostMarker; },
+            path, datafiles::HostFileMaxBytes, [](const QStringList& lines) { return !lines.isEmpty() && lines.first() == datafiles::HostMarker; },
             datafiles::LineFileReader::PlainFiles::Refused);
         return reading.lines;
     }

@@ -156,7 +156,7 @@ protected:
     {
         if (m_mode != Mode::SingleMachine)
             return postingtest::hostLines(valuesFile());
-        return datafiles::LineFileReader::read(valuesFile(), datafiles::LineFileReader::numberOnLine(2)).lines;
+        return datafiles::LineFileReader::read(valuesFile(), datafiles::SettingsFileMaxBytes, datafiles::LineFileReader::numberOnLine(2)).lines;
     }
 
     // A start of the program, the network paths taken for a share's; the messages it shows
@@ -438,7 +438,7 @@ TEST_F(UncountedCounter, ASettingsFileWithADamagedKeyLineIsReadAsFarAsItGoes)
 TEST_F(UncountedCounter, ANetworkPostingKeepsThisComputersDamagedSettingsLinesAsFound)
 {
     ASSERT_NO_FATAL_FAILURE(install(Mode::Host));
-    QStringList lines = datafiles::LineFileReader::read(datafiles::settingsFilePath(),
+    QStringList lines = datafiles::LineFileReader::read(datafiles::settingsFilePath(), datafiles::SettingsFileMaxBytes,
                                                         datafiles::LineFileReader::numberOnLine(2)).lines;
     lines[SettingsInvoiceLine - 1] = QStringLiteral("12a");
     lines[47 - 1] = QStringLiteral("abc");

@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QStringView>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <sys/stat.h>
 
 namespace grid {
 
@@ -29,7 +31,8 @@ constexpr qsizetype Block = 1 << 16;
 class ListFileReader::Feed {
 public:
     explicit Feed(const QByteArray& bytes) : m_memory(bytes.constData()), m_total(bytes.size()) {}
-    explicit Feed(QFile& file) : m_file(&file), m_total(file.size()), m_block(new char[Block]) {}
+    // `total`: the file's size when it was judged; nothing past it is read.
+    Feed(QFile& file, qsizetype total) : m_file(&file), m_total(total), m_block(new char[Block]) {}
 
     qsizetype total() const { return m_total; }
     // Up to three bytes of the start, read before the first block.
@@ -94,8 +97,13 @@ public:
             const QStringView rest(m_text.get() + m_scan, m_end - m_scan);
             const qsizetype found = rest.indexOf(QLatin1Char('\r'));
             const bool more = m_offset < m_feed.total();
-            if (found >= 0 && (m_scan + found + 1 < m_end || !more)) {
-                const qsizetype cr = m_scan + found;
+            const qsizetype cr = found >= 0 ? m_scan + found : -1;
+            // A line longer than any the program writes is not held to its end.
+            if ((cr >= 0 ? cr : m_end) - m_pos > ListFileReader::LongestLine) {
+                m_tooLong = true;
+                return false;
+            }
+            if (cr >= 0 && (cr + 1 < m_end || !more)) {
                 line = QStringView(m_text.get() + m_pos, cr - m_pos);
                 m_pos = cr + 1;
                 m_lastEnd = End::Cr;
@@ -109,7 +117,7 @@ public:
             }
             if (more) {
                 // A carriage return at the very end waits for the character after it.
-                m_scan = found >= 0 ? m_scan + found : m_end;
+                m_scan = cr >= 0 ? cr : m_end;
                 if (!refill())
                     return false;
                 continue;
@@ -123,6 +131,8 @@ public:
         }
     }
     bool failed() const { return m_failed; }
+    // Whether the reading stopped at a line longer than any the program writes.
+    bool tooLong() const { return m_tooLong; }
     End lastEnd() const { return m_lastEnd; }
     // Whether a line ended with CR LF: a file whose lines end with CR alone ends its last
     // line so too.
@@ -173,6 +183,7 @@ private:
     const platform::AnsiTables& m_tables;
     qsizetype m_offset = 0; // the next byte to decode
     bool m_failed = false;
+    bool m_tooLong = false;
     End m_lastEnd = End::CrLf;
     bool m_crLfSeen = false;
     // The decoded text not yet handed out runs from m_pos to m_end; up to m_scan it holds no
@@ -378,11 +389,14 @@ platform::FileResult ListFileReader::readFile(const QString& path, ListDocument&
     platform::FileHandle handle;
     if (const int error = platform::openFileForReading(path, handle); error != 0)
         return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), error)};
+    struct stat found {};
+    if (::fstat(handle.fd(), &found) != 0)
+        return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), errno)};
     QFile file;
     if (!file.open(handle.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(platform::shownName(path), file.errorString())};
     (void)handle.release(); // the file closes it now
-    Feed feed(file);
+    Feed feed(file, qsizetype(found.st_size));
     return readFrom(feed, document, path);
 }
 
@@ -410,7 +424,8 @@ platform::FileResult ListFileReader::readFrom(Feed& feed, ListDocument& document
     // A file that ends before its header or its row-count line is an empty document, the
     // way a cut-short write leaves one; but anything after a missing one is not a document.
     bool countsMissing = false;
-    for (qint64 number = 1; lines.next(line); ++number) {
+    qint64 number = 1;
+    for (; lines.next(line); ++number) {
         if (passwordForm && number == 1)
             continue;
         if (passwordForm && number == 2)
@@ -457,6 +472,10 @@ platform::FileResult ListFileReader::readFrom(Feed& feed, ListDocument& document
     }
     if (lines.failed())
         return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(platform::shownName(path), feed.error())};
+    if (lines.tooLong())
+        return {false, QStringLiteral("The file \"%1\" could not be opened: its line %2 is longer than any line Quorvane "
+                                      "writes (%3 characters at most), so it is damaged.")
+                           .arg(platform::shownName(path), QString::number(number), QString::number(LongestLine))};
     rows.flush();
     read.cut = ending.cut(feed.total(), lines);
     document = std::move(read);

@@ -21,6 +21,14 @@ class ListFileReader {
 public:
     // The most rows a document may declare; the windows themselves stop at 65,001.
     static constexpr int MaxRows = 1048576;
+    // The longest line a list file holds, in characters: a cell's line with its text at the
+    // longest that anybody keeps in a cell, typed, pasted or imported (a spreadsheet's cell
+    // holds at most 32,767 characters) 256 times over. A longer line is no line the program
+    // writes: the file is damaged, and its reading stops there, having held no more of the line
+    // than this. Anybody who can write to a shared folder can lay a file of one huge line there
+    // (a sparse one of zero bytes takes no room on the disk), and its reader would otherwise
+    // hold all of it, twice over.
+    static constexpr qsizetype LongestLine = qsizetype(1) << 23;
     // The password text of a file that has none of its own.
     static constexpr const char* DefaultPassword = "p&z7";
 
@@ -28,7 +36,8 @@ public:
     // result names `path` in its message.
     static platform::FileResult read(const QByteArray& bytes, ListDocument& document,
                                      const QString& path);
-    // The same from the file, read a block at a time: its bytes never stand whole in memory.
+    // The same from the file, read a block at a time: its bytes never stand whole in memory,
+    // and nothing is read past the size the file had when it was opened.
     static platform::FileResult readFile(const QString& path, ListDocument& document);
 
     // The bytes being read, a block at a time.

@@ -79,6 +79,13 @@ QString keptQuestion(const QString& path)
                          "are lost. Cancel saves nothing.");
 }
 
+// The company file's bytes, as a posting reads them: none of one larger than any a posting
+// reads, which this window then does not look into for balances that a posting moved.
+bool readAsAPostingDoes(const QString& path, QByteArray& bytes)
+{
+    return platform::readWholeFile(path, posting::CompanyFile::MaxBytes, bytes).ok;
+}
+
 } // namespace
 
 // The posting lock of the data folder, as a posting takes it: a posting cut short there is
@@ -107,7 +114,7 @@ DocumentWindow::ChangedFileAnswer frmContacts::changedOnDisk(const QString& path
 {
     const ChangedFileAnswer plain = DocumentWindow::changedOnDisk(path, userAgreed);
     QByteArray now;
-    if (!m_fileAsRead || !platform::readWholeFile(path, now))
+    if (!m_fileAsRead || !readAsAPostingDoes(path, now))
         return plain;
     const posting::CompanyFileChange change = posting::CompanyFileChange::between(path, *m_fileAsRead, now);
     if (!change.readable())
@@ -151,7 +158,7 @@ void frmContacts::fileMatchesDocument(const QString& path, const std::optional<s
 {
     m_fileAsRead.reset();
     QByteArray bytes;
-    if (!stamp || !platform::readWholeFile(path, bytes) || services::FileStamp::of(path) != stamp)
+    if (!stamp || !readAsAPostingDoes(path, bytes) || services::FileStamp::of(path) != stamp)
         return;
     m_fileAsRead = std::move(bytes);
 }

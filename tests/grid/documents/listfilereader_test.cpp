@@ -466,3 +466,32 @@ TEST(ListFileReader, EveryCutOfASavedFileReadsOnlyCellsItHeld)
         }
     }
 }
+
+// A cell whose line is as long as a line may be reads whole, in every form; one character more
+// is a line no writer of the program makes: the file is damaged and refused, naming it and the
+// line, having held no more of that line than the longest one.
+TEST(ListFileReader, ALineAsLongAsALineMayBeReadsAndALongerOneIsRefused)
+{
+    const auto documentWithLine = [](qsizetype length) {
+        ListDocument doc;
+        doc.columns.append({QStringLiteral("Name"), 120});
+        doc.setRowCount(2);
+        doc.setCell(1, 1, {QStringLiteral("first")});
+        // "#0#000#1#2" follows the text of the cell in row 2, column 1.
+        doc.setCell(2, 1, {QString(length - 10, QLatin1Char('a'))});
+        return doc;
+    };
+    const ListDocument longest = documentWithLine(ListFileReader::LongestLine);
+    for (const QByteArray& bytes : {ListFileWriter::plainBytes(longest), ListFileWriter::scrambledBytes(longest, "p&z7")})
+        expectSameContent(readOk(bytes), longest);
+
+    const ListDocument longer = documentWithLine(ListFileReader::LongestLine + 1);
+    for (const QByteArray& bytes : {ListFileWriter::plainBytes(longer), ListFileWriter::scrambledBytes(longer, "p&z7")}) {
+        ListDocument doc;
+        const auto result = ListFileReader::read(bytes, doc, QStringLiteral("test.QVI"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, QStringLiteral("The file \"test.QVI\" could not be opened: its line %1 is longer than any "
+                                               "line Quorvane writes (8388608 characters at most), so it is damaged.")
+                                    .arg(bytes == ListFileWriter::plainBytes(longer) ? 4 : 6));
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/safefile.h"
 #include "posting/storedlines.h"
 
+#include <limits>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -113,7 +114,7 @@ QString cellOf(const QString& path, int row, int column)
 
 QStringList storedLines(const QString& path)
 {
-    return posting::StoredLines::read(path, 1).lines;
+    return posting::StoredLines::read(path, 1, std::numeric_limits<qint64>::max()).lines;
 }
 
 std::optional<QByteArray> bytesOf(const QString& path)

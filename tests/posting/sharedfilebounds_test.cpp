@@ -1,0 +1,645 @@
+// Another user of the share replaces a file there with a sparse one of 256 MiB (it takes no
+// room on the disk), or lays one where none stood: the posting lock, a payment lock and its
+// note, a transaction header, a payment file, the host file, a contact company file, a party's
+// edit lock, a document. This machine's installation, another user of this computer, reads
+// none of it: each such file is larger than the program ever writes it, so it is damaged; the
+// user is told once, naming it, and it is handled as that file is when its content is
+// damaged. The installation runs here in little memory (it may come to hold no more than
+// 64 MiB beyond what it holds, which reading the file would take four times over). A posting
+// lock so is taken over once it has stood unchanged for its lease, and the posting then goes
+// through; a file that grows while it is read is read no further than its size when judged.
+
+#include "datafiles/datafoldertree.h"
+#include "datafiles/hostfile.h"
+#include "datafiles/paymentfile.h"
+#include "datafiles/paymentheaderexchange.h"
+#include "datafiles/paymentlockfile.h"
+#include "datafiles/postinglock.h"
+#include "datafiles/transactionheaderfile.h"
+#include "grid/documents/listdocument.h"
+#include "grid/documents/listfilereader.h"
+#include "platform/confinedfolder.h"
+#include "platform/prompts.h"
+#include "platform/safefile.h"
+#include "postingfixture.h"
+#include "posting/companyfile.h"
+#include "posting/installationkey.h"
+#include "posting/paymentposting.h"
+#include "posting/transactionposting.h"
+#include "support/childprompts.h"
+#include "support/helperprocess.h"
+#include "support/otheruser.h"
+#include "support/qtprinters.h"
+#include "support/tempprogramfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <map>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace postingtest;
+using namespace posting;
+using datafiles::PostingLock;
+using datafiles::TransactionHeader;
+using testsupport::UserRun;
+
+namespace {
+
+constexpr uid_t Victim = 61001;    // this machine's installation runs as this user
+constexpr uid_t ShareUser = 61002; // another user of the share
+constexpr qint64 Huge = qint64(256) << 20;
+// What the installation may come to hold beyond what it holds when its work starts.
+constexpr qint64 Room = qint64(64) << 20;
+
+void own(const QString& path, uid_t user, mode_t mode)
+{
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, user), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// The folder and everything below it given to the user: the folders with `folderMode`, the
+// files with `fileMode` (0 keeps theirs).
+void giveTo(const QString& folder, uid_t user, mode_t folderMode, mode_t fileMode)
+{
+    ASSERT_NO_FATAL_FAILURE(own(folder, user, folderMode));
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        const mode_t mode = S_ISDIR(info.st_mode) ? folderMode : fileMode ? fileMode : mode_t(info.st_mode & 07777);
+        ASSERT_NO_FATAL_FAILURE(own(path, user, mode));
+    }
+}
+
+// What stands below the folder: each file's size, modification time and inode, and the bytes
+// of the small ones (one of 256 MiB is not read whole here either).
+std::map<QString, QByteArray> stateOf(const QString& folder)
+{
+    std::map<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        QByteArray& seen = state[path];
+        seen = QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' + QByteArray::number(quint64(info.st_ino));
+        if (info.st_size < (1 << 20))
+            seen += ' ' + contentOf(path);
+    }
+    return state;
+}
+
+// The files whose state differs between the two, for a message.
+std::string changedFiles(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after)
+{
+    std::string changed;
+    for (const auto& [path, seen] : before)
+        if (!after.count(path) || after.at(path) != seen)
+            changed += " " + path.toStdString() + (after.count(path) ? " (changed)" : " (gone)");
+    for (const auto& [path, seen] : after)
+        if (!before.count(path))
+            changed += " " + path.toStdString() + " (new)";
+    return changed;
+}
+
+// Whether the messages are one, naming the file as the sentence tells it, once.
+::testing::AssertionResult toldOnce(const QStringList& told, const QString& sentence)
+{
+    if (told.size() != 1)
+        return ::testing::AssertionFailure() << told.size() << " messages: " << told.join(QStringLiteral(" | ")).toStdString();
+    if (told.first().count(sentence) != 1)
+        return ::testing::AssertionFailure() << "told: " << told.first().toStdString() << "\nnot once: "
+                                             << sentence.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The share of a host whose installation is another machine; this machine is a user of it. The
+// share's folders may be written by everyone, as a network share's are; this machine's program
+// folder is its own user's alone.
+class SharedFileBounds : public PostingTest {
+public:
+    SharedFileBounds()
+    {
+        fillFirma(hostStore);
+        EXPECT_TRUE(makeHost(hostStore, share()));
+        store.setNetworkPathTest(onShare);
+        store.OptionUser = true;
+        store.lblConnectedtohostname = hostFile();
+        store.lblConnectedtohostsystem = share();
+        store.lblUserName = QStringLiteral("tester");
+        EXPECT_TRUE(datafiles::ReadHostFile(store));
+        saveSettings();
+        EXPECT_TRUE(writeCompanyFile(bank(), {{"Ana", "7"}}));
+        EXPECT_TRUE(QDir().mkpath(signals_()));
+    }
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the users of a share take root to play";
+    }
+    ~SharedFileBounds() override { PostingLock::setTiming({}); }
+
+    // This machine's settings, for the cases of a table.
+    datafiles::SettingsStore& settings() { return store; }
+    QString share() const { return hostFolder.path() + QStringLiteral("/share/"); }
+    QString hostFile() const { return share() + QStringLiteral("Firma.QVNET"); }
+    QString sharedFolder(const char* kind) const { return share() + "QVNET/RAzar/" + kind + "/"; }
+    QString bank() const { return sharedFolder("Contacts") + QStringLiteral("Bank.QVC"); }
+    QString lockPath() const { return share() + QStringLiteral("QVNET/RAzar/") + PostingLock::fileName(); }
+    QString transaction() const { return sharedFolder("Transactions") + QStringLiteral("42.QVT"); }
+    QString headerPath() const { return transaction() + QStringLiteral("H"); }
+    QString signals_() const { return hostFolder.path() + QStringLiteral("/signals/"); }
+
+    // A transaction of 250 from the own company to Ana of the bank's file.
+    TransactionHeader toAna() const
+    {
+        TransactionHeader h = header(QStringLiteral("250"));
+        fromOwnCompany(h);
+        toContact(h, bank(), 1, QStringLiteral("Ana"));
+        return h;
+    }
+
+    // The header of a transaction of 500 that Ana pays, saved.
+    void saveHeaderForPayment()
+    {
+        TransactionHeader h = header(QStringLiteral("500"));
+        fromContact(h, bank(), 1, QStringLiteral("Ana"));
+        toOwnCompany(h);
+        ASSERT_TRUE(datafiles::SaveTransactionHeader(headerPath(), h));
+    }
+
+    // Everything made so far handed to its owners: the program folder to this machine's user,
+    // the share (and the folder of signals) to everyone.
+    void handOver()
+    {
+        ASSERT_NO_FATAL_FAILURE(giveTo(program.path(), Victim, 0700, 0));
+        ASSERT_NO_FATAL_FAILURE(giveTo(hostFolder.path(), Victim, 0777, 0666));
+    }
+
+    // As the other user of the share: a sparse file of 256 MiB at the path, holding at its start
+    // what the file there held (as `truncate -s 256M` leaves an existing file), put in place of
+    // it in one step.
+    void lay(const QString& path) const
+    {
+        const UserRun laid = testsupport::runAsUser(ShareUser, [path] {
+            QByteArray start;
+            if (QFile found(path); found.open(QIODevice::ReadOnly))
+                start = found.readAll();
+            const QByteArray made = QFile::encodeName(path + QStringLiteral(".laid"));
+            const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const bool written = fd >= 0 && ::write(fd, start.constData(), size_t(start.size())) == start.size()
+                && ::ftruncate(fd, Huge) == 0 && ::close(fd) == 0;
+            return written && ::rename(made.constData(), QFile::encodeName(path).constData()) == 0
+                ? QStringLiteral("laid")
+                : QString::fromLocal8Bit(std::strerror(errno));
+        });
+        ASSERT_TRUE(laid.ok()) << laid.describe();
+        ASSERT_EQ(laid.told, QStringLiteral("laid"));
+    }
+
+    // This machine's installation doing the work in little memory: the messages it showed, then
+    // the lines the work gives back.
+    QStringList asVictim(const std::function<QStringList()>& work) const
+    {
+        const UserRun run = testsupport::runAsUser(
+            Victim,
+            [&work] {
+                testsupport::RecordedPrompts prompts;
+                platform::setPrompts(&prompts);
+                const QStringList outcome = work();
+                platform::setPrompts(nullptr);
+                return (prompts.texts + outcome).join(QLatin1Char('\n'));
+            },
+            Room);
+        EXPECT_TRUE(run.ok()) << run.describe();
+        return run.told.split(QLatin1Char('\n'));
+    }
+
+    QTemporaryDir hostFolder;
+    datafiles::SettingsStore hostStore;
+};
+
+// Every posting, settings save, start and host copy reads the posting lock. One of 256 MiB is
+// no lock the program writes: the posting that meets it is refused, told once with the lock's
+// name, and nothing changes; once it has stood unchanged for the lease, it is taken over as a
+// damaged lock is, and the posting goes through.
+TEST_F(SharedFileBounds, APostingLockLargerThanAnyIsToldAndTakenOverOnceItsLeaseHasRunOut)
+{
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    ASSERT_NO_FATAL_FAILURE(lay(lockPath()));
+    const QStringList told = asVictim([this] {
+        // A wait well within the lease, and a holder that trusts its own count long: a loaded
+        // machine neither takes the lock over within the first wait nor makes the posting that
+        // holds it doubt its lease.
+        constexpr int LeaseMs = 3000;
+        PostingLock::setTiming({300, LeaseMs, 200, 60000});
+        QStringList outcome;
+        const TransactionHeader h = toAna();
+        const TransactionResult refused = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
+        outcome << refused.notice.text << balanceOf(bank(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(LeaseMs + 100));
+        const TransactionResult posted = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
+        outcome << (posted.outcome == Outcome::Posted ? QStringLiteral("posted") : posted.notice.text);
+        return outcome;
+    });
+    const QString sentence = QStringLiteral("The posting lock \"%1\" is damaged: it holds 268435456 bytes, more than "
+                                            "Quorvane ever writes into a lock (4096 at most), so none of it was read. "
+                                            "Like any lock that names no holder, it is taken over once it has stood "
+                                            "unchanged for 3 seconds; please try again then.")
+                                 .arg(lockPath());
+    ASSERT_EQ(told.size(), 3) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(toldOnce(told.mid(0, 1), sentence));
+    EXPECT_EQ(told.value(1), "7") << "the refused posting changed a balance";
+    EXPECT_EQ(told.value(2), "posted");
+    EXPECT_EQ(balanceOf(bank(), 1), "257");
+    EXPECT_FALSE(QFileInfo::exists(lockPath())) << "the damaged lock stands, or the new holder's was left";
+    EXPECT_EQ(QDir(share() + QStringLiteral("QVNET/RAzar")).entryList({QStringLiteral(".posting.lock*")}, QDir::Files | QDir::Hidden),
+              QStringList()) << "a marker or the lock taken aside was left";
+}
+
+// A payment lock, and the note beside one that tells which copy took it (by its new name and by
+// an earlier version's), of 256 MiB: the payments window's load is refused, told once naming
+// the file, and the lock stays (a note that cannot be read is none: the lock is honoured as
+// another's). With the note as its copy wrote it, the lock of an ended copy is taken over.
+TEST_F(SharedFileBounds, APaymentLockOrItsNoteLargerThanAnyIsHonouredAndTold)
+{
+    enum class Laid { Nothing, Lock, Note, EarlierNote };
+    struct Case {
+        const char* name;
+        Laid laid;
+        bool earlierVersion; // the ended copy wrote an earlier version's note
+    };
+    const Case cases[] = {
+        {"the lock", Laid::Lock, false},
+        {"its note", Laid::Note, false},
+        {"an earlier version's note", Laid::EarlierNote, true},
+        {"nothing: the ended copy's lock is taken over", Laid::Nothing, false},
+        {"nothing: the ended earlier version's lock is taken over", Laid::Nothing, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A copy of this machine's user that loaded the transaction for payment and ended.
+        const UserRun left = testsupport::runAsUser(Victim, [this, &c] {
+            datafiles::PaymentRecord record;
+            testsupport::RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            const bool loaded =
+                datafiles::LoadHeaderForPayment(headerPath(), record, store) == datafiles::PaymentHeaderLoad::Loaded;
+            if (loaded && c.earlierVersion) { // its note as an earlier version wrote it
+                struct stat made {};
+                const QString taken = datafiles::PaymentLockFile::pathFor(headerPath());
+                ::stat(QFile::encodeName(taken).constData(), &made);
+                QFile::remove(datafiles::PaymentLockFile::notePathFor(headerPath(), quint64(made.st_ino)));
+                datafiles::LockHolder owner = PostingLock::self();
+                owner.token = PostingLock::machineId();
+                QFile note(taken + QStringLiteral(".owner"));
+                if (!note.open(QIODevice::WriteOnly) || note.write(PostingLock::encode(owner, 0)) <= 0)
+                    return QStringLiteral("no note");
+            }
+            return loaded ? QStringLiteral("loaded") : prompts.texts.join(QLatin1Char('\n'));
+        });
+        ASSERT_EQ(left.told, "loaded") << left.describe();
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &made), 0);
+        const QString note = c.laid == Laid::EarlierNote
+            ? lock + QStringLiteral(".owner")
+            : datafiles::PaymentLockFile::notePathFor(headerPath(), quint64(made.st_ino));
+        if (c.laid != Laid::Nothing) {
+            ASSERT_NO_FATAL_FAILURE(lay(c.laid == Laid::Lock ? lock : note));
+        }
+        const QByteArray headerBefore = contentOf(headerPath());
+        const QString holder = QString::fromLatin1(c.laid == Laid::Lock ? QByteArray() : contentOf(lock));
+
+        const QStringList told = asVictim([this] {
+            datafiles::PaymentRecord record;
+            const datafiles::PaymentHeaderLoad load = datafiles::LoadHeaderForPayment(headerPath(), record, store);
+            if (load == datafiles::PaymentHeaderLoad::Loaded)
+                datafiles::PaymentLockFile::release(headerPath());
+            return QStringList{load == datafiles::PaymentHeaderLoad::Loaded ? QStringLiteral("loaded")
+                                                                             : QStringLiteral("not loaded")};
+        });
+        EXPECT_EQ(contentOf(headerPath()), headerBefore);
+        if (c.laid == Laid::Nothing) {
+            EXPECT_EQ(told, QStringList{"loaded"});
+            EXPECT_FALSE(QFileInfo::exists(lock));
+            continue;
+        }
+        ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(told.last(), "not loaded");
+        const QString noteSentence =
+            platform::tooLargeSentence(note, Huge, datafiles::PaymentLockFile::MaxNoteBytes);
+        const QString expected = c.laid == Laid::Lock
+            ? platform::tooLargeSentence(lock, Huge, datafiles::PaymentLockFile::MaxBytes)
+            : headerPath() + QStringLiteral(" is already open for payment by ") + holder + QStringLiteral(". ") + noteSentence
+                + QStringLiteral(" Without it Quorvane cannot tell whether the copy that took the lock has ended, "
+                                 "so the lock is honoured.");
+        EXPECT_TRUE(toldOnce(told.mid(0, 1), expected));
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "the lock was taken away";
+        EXPECT_EQ(QFileInfo(c.laid == Laid::Lock ? lock : note).size(), Huge);
+        // Cleared for the next case, as the share's users would.
+        for (const QString& file : QDir(sharedFolder("Transactions")).entryList({QStringLiteral("42.QVTH.tmp*")}, QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(sharedFolder("Transactions") + file));
+    }
+}
+
+// This machine's copy took the payment lock; meanwhile another user of the share laid a note of
+// 256 MiB in place of its note. Letting go of the lock, the copy is told once, naming the note,
+// and leaves the lock: without its note, it cannot tell the lock for its own.
+TEST_F(SharedFileBounds, ANoteLaidOverAfterTheLockWasTakenIsToldAtItsRelease)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
+    const QString taken = signals_() + QStringLiteral("taken");
+    const QString laid = signals_() + QStringLiteral("laid");
+    testsupport::ChildAsUser copy(
+        Victim,
+        [&] {
+            testsupport::RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            datafiles::PaymentRecord record;
+            if (datafiles::LoadHeaderForPayment(headerPath(), record, store) != datafiles::PaymentHeaderLoad::Loaded)
+                return QStringLiteral("not loaded");
+            testsupport::signalWith(taken);
+            testsupport::awaitSignal(laid);
+            datafiles::PaymentLockFile::release(headerPath());
+            return prompts.texts.join(QLatin1Char('\n'));
+        },
+        Room);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(taken); }, 60000));
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &made), 0);
+    const QString note = datafiles::PaymentLockFile::notePathFor(headerPath(), quint64(made.st_ino));
+    ASSERT_TRUE(QFileInfo::exists(note));
+    ASSERT_NO_FATAL_FAILURE(lay(note));
+    testsupport::signalWith(laid);
+    const UserRun run = copy.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_TRUE(toldOnce({run.told},
+                         platform::tooLargeSentence(note, Huge, datafiles::PaymentLockFile::MaxNoteBytes)
+                             + QStringLiteral(" Without it Quorvane cannot tell that the payment lock \"%1\" is this "
+                                              "computer's own, so the lock was left in place.").arg(lock)));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+}
+
+// The line files of the share of 256 MiB, each as one of its readers meets it: the file is not
+// read, its reader tells it once, naming it, as a damaged one, and nothing is changed. (A
+// transaction header so was taken for a sound one before: its lines stand at its start.)
+TEST_F(SharedFileBounds, ALineFileLargerThanAnyIsToldAsDamagedByEachReader)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        qint64 maxBytes;
+        std::function<QStringList(SharedFileBounds&)> read; // gives what it told, then its outcome
+        const char* outcome;
+    };
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    // A payment record as the payments window holds it once it loaded the transaction, its lock
+    // let go again; and its payment file.
+    datafiles::PaymentRecord loaded;
+    ASSERT_EQ(datafiles::LoadHeaderForPayment(headerPath(), loaded, store), datafiles::PaymentHeaderLoad::Loaded);
+    datafiles::PaymentLockFile::release(headerPath());
+    loaded.setPaymentValueText(QStringLiteral("100"));
+    const QString paymentFile = sharedFolder("Payments") + QStringLiteral("8.QVP");
+    ASSERT_TRUE(datafiles::SavePaymentFile(paymentFile, loaded));
+    const TransactionHeader saved = [&] {
+        TransactionHeader h = toAna();
+        h.oldvalue.Caption = h.Value.Caption;
+        return h;
+    }();
+
+    const std::vector<Case> cases{
+        {"a header loaded for payment", headerPath(), datafiles::TransactionHeaderFileMaxBytes,
+         [](SharedFileBounds& t) {
+             datafiles::PaymentRecord record;
+             const bool loaded = datafiles::LoadHeaderForPayment(t.headerPath(), record, t.settings())
+                 == datafiles::PaymentHeaderLoad::Loaded;
+             return QStringList{loaded ? QStringLiteral("loaded") : QStringLiteral("not loaded")};
+         },
+         "not loaded"},
+        {"a header opened with its transaction", headerPath(), datafiles::TransactionHeaderFileMaxBytes,
+         [](SharedFileBounds& t) {
+             TransactionHeader h;
+             const bool accepted = datafiles::LoadTransactionHeader(t.headerPath(), h)
+                 == datafiles::LineFileReader::Status::Accepted;
+             return QStringList{accepted ? QStringLiteral("accepted") : QStringLiteral("not read")};
+         },
+         "not read"},
+        {"a header a save posts again", headerPath(), datafiles::TransactionHeaderFileMaxBytes,
+         [&saved](SharedFileBounds& t) {
+             const TransactionResult result =
+                 TransactionPosting(t.settings()).post({SaveKind::Save, saved, t.transaction(), lineItemBytes(t.transaction())});
+             return QStringList{result.notice.text, result.outcome == Outcome::Refused ? "refused" : "not refused"};
+         },
+         "refused"},
+        {"a header a payment posts to", headerPath(), datafiles::TransactionHeaderFileMaxBytes,
+         [&loaded](SharedFileBounds& t) {
+             const PaymentResult result =
+                 PaymentPosting(t.settings()).post({loaded, t.sharedFolder("Payments") + QStringLiteral("9.QVP")});
+             return QStringList{result.notice.text, result.outcome == Outcome::Refused ? "refused" : "not refused"};
+         },
+         "refused"},
+        {"a payment file opened", paymentFile, datafiles::PaymentFileMaxBytes,
+         [&paymentFile](SharedFileBounds&) {
+             datafiles::PaymentRecord record;
+             const bool accepted =
+                 datafiles::LoadPaymentFile(paymentFile, record) == datafiles::LineFileReader::Status::Accepted;
+             return QStringList{accepted ? QStringLiteral("accepted") : QStringLiteral("not read")};
+         },
+         "not read"},
+        {"the host file a posting reads", hostFile(), datafiles::HostFileMaxBytes,
+         [](SharedFileBounds& t) {
+             const QString another = t.sharedFolder("Transactions") + QStringLiteral("43.QVT");
+             const TransactionResult result =
+                 TransactionPosting(t.settings()).post({SaveKind::SaveAs, t.toAna(), another, lineItemBytes(another)});
+             return QStringList{result.notice.text, result.outcome == Outcome::Refused ? "refused" : "not refused"};
+         },
+         "refused"},
+        {"the host file read as the settings window does", hostFile(), datafiles::HostFileMaxBytes,
+         [](SharedFileBounds& t) {
+             const bool read = datafiles::ReadHostFile(t.settings());
+             return QStringList{read ? QStringLiteral("read")
+                                : t.settings().OptionSingleMachine.value() ? QStringLiteral("working alone")
+                                                                           : QStringLiteral("not read")};
+         },
+         "working alone"},
+    };
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = contentOf(c.file);
+        ASSERT_NO_FATAL_FAILURE(lay(c.file));
+        const auto laid = stateOf(share());
+        QStringList told = asVictim([&] { return c.read(*this); });
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.takeLast(), c.outcome);
+        told.removeAll(QString()); // a refusal's notice comes back as the work's line, not as a message
+        EXPECT_TRUE(toldOnce(told, platform::tooLargeSentence(c.file, Huge, c.maxBytes)));
+        EXPECT_EQ(changedFiles(laid, stateOf(share())), "") << "the share was changed";
+        // The file as it was, for the next case.
+        ASSERT_TRUE(QFile::remove(c.file));
+        QFile back(c.file);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly) && back.write(before) == before.size());
+        back.close();
+        ASSERT_NO_FATAL_FAILURE(own(c.file, Victim, 0666));
+    }
+}
+
+// A party's company file of 256 MiB, and an edit lock of 256 MiB on it: the posting is refused,
+// told once naming the file, and nothing changes. A document of 256 MiB opened in a window is
+// refused by its size in the same way.
+TEST_F(SharedFileBounds, ACompanyFileOrItsLockLargerThanAnyRefusesThePostingAndTheOpening)
+{
+    struct Case {
+        const char* name;
+        QString laid;
+        QString sentence;
+        std::function<QStringList(SharedFileBounds&)> read;
+        const char* outcome;
+    };
+    const auto postToAna = [](SharedFileBounds& t) {
+        const TransactionResult result =
+            TransactionPosting(t.settings()).post({SaveKind::SaveAs, t.toAna(), t.transaction(), lineItemBytes(t.transaction())});
+        return QStringList{result.notice.text, result.outcome == Outcome::Refused ? "refused" : "not refused"};
+    };
+    const QString lock = bank() + QStringLiteral(".tmp");
+    const std::vector<Case> cases{
+        {"the company file a posting reads", bank(),
+         QStringLiteral("The contact company file \"%1\" holds 268435456 bytes, more than a posting reads (201326592 "
+                        "at most), so it is taken for a damaged one and none of it was read.").arg(bank()),
+         postToAna, "refused"},
+        {"its edit lock a posting reads", lock,
+         QStringLiteral("File for the Company that this transfer is going to is open for editing by . Therefore, this "
+                        "transaction will not be completed! ")
+             + platform::tooLargeSentence(lock, Huge, datafiles::NameLockMaxBytes),
+         postToAna, "refused"},
+        // Its rows read, the zero bytes after them make one line of 256 MiB.
+        {"the company file opened in its window", bank(),
+         QStringLiteral("The file \"%1\" could not be opened: its line 8 is longer than any line Quorvane writes "
+                        "(8388608 characters at most), so it is damaged.").arg(bank()),
+         [](SharedFileBounds& t) {
+             grid::ListDocument document;
+             const platform::FileResult read = grid::ListFileReader::readFile(t.bank(), document);
+             return QStringList{read.error, read.ok ? "opened" : "not opened"};
+         },
+         "not opened"},
+    };
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = QFileInfo::exists(c.laid) ? contentOf(c.laid) : QByteArray();
+        ASSERT_NO_FATAL_FAILURE(lay(c.laid));
+        const auto laid = stateOf(share());
+        QStringList told = asVictim([&] { return c.read(*this); });
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.takeLast(), c.outcome);
+        told.removeAll(QString());
+        EXPECT_TRUE(toldOnce(told, c.sentence));
+        EXPECT_EQ(changedFiles(laid, stateOf(share())), "") << "the share was changed";
+        ASSERT_TRUE(QFile::remove(c.laid));
+        if (!before.isEmpty()) {
+            QFile back(c.laid);
+            ASSERT_TRUE(back.open(QIODevice::WriteOnly) && back.write(before) == before.size());
+            back.close();
+            ASSERT_NO_FATAL_FAILURE(own(c.laid, Victim, 0666));
+        }
+    }
+    EXPECT_EQ(balanceOf(bank(), 1), "7");
+}
+
+// A header that another user of the share makes 256 MiB long (in place, as `truncate` does)
+// while this machine reads it, after its size was judged: the reading goes no further than that
+// size, and takes the header as it was.
+TEST_F(SharedFileBounds, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsSizeWhenJudged)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const qint64 size = QFileInfo(headerPath()).size();
+    const QString judged = signals_() + QStringLiteral("judged");
+    const QString grown = signals_() + QStringLiteral("grown");
+    testsupport::ChildAsUser reader(
+        Victim,
+        [&] {
+            testsupport::RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            bool once = false;
+            platform::setWholeReadHook([&](qint64 judgedSize) {
+                if (judgedSize != size || std::exchange(once, true))
+                    return;
+                testsupport::signalWith(judged);
+                testsupport::awaitSignal(grown);
+            });
+            TransactionHeader h;
+            const bool accepted =
+                datafiles::LoadTransactionHeader(headerPath(), h) == datafiles::LineFileReader::Status::Accepted;
+            platform::setWholeReadHook({});
+            return (prompts.texts + QStringList{accepted ? QStringLiteral("accepted") : QStringLiteral("not read"),
+                                                h.Value.Caption, h.fromcontact.Caption})
+                .join(QLatin1Char('\n'));
+        },
+        Room);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(judged); }, 60000));
+    const UserRun grow = testsupport::runAsUser(ShareUser, [this] {
+        QFile header(headerPath());
+        return header.open(QIODevice::ReadWrite) && header.resize(Huge) ? QStringLiteral("grown") : header.errorString();
+    });
+    ASSERT_EQ(grow.told, "grown") << grow.describe();
+    testsupport::signalWith(grown);
+    const UserRun run = reader.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.split(QLatin1Char('\n')), (QStringList{"accepted", "500", "Ana"}));
+}
+
+// The installation's own key, made 256 MiB long: no key the program makes. It is none, and it is
+// not read (the posting that needs one makes another), in little memory.
+TEST(InstallationKeyBound, AKeyLargerThanAnyIsNoneAndIsNotRead)
+{
+    testsupport::TempProgramFolder program;
+    datafiles::CreateDataFolders();
+    QFile key(InstallationKey::path());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly) && key.write(QByteArray(32, 'k')) == 32 && key.resize(Huge));
+    key.close();
+    const UserRun run = testsupport::runAsUser(
+        ::geteuid(), [] { return InstallationKey::read() ? QStringLiteral("a key") : QStringLiteral("none"); }, Room);
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told, "none");
+}
+
+// The posting lock and a payment lock's note at their longest as the program writes them: the
+// longest names the systems allow, in characters that are each three bytes in the file, the
+// longest numbers and a boot of this computer. Each stays well within its bound, so that every
+// one the program writes is read.
+TEST(LockBounds, TheLongestLockAndNoteTheProgramWritesAreWithinTheirBounds)
+{
+    datafiles::LockHolder longest = PostingLock::self();
+    longest.computer = QString(64, QChar(0xFFFD));
+    longest.user = QString(255, QChar(0xFFFD));
+    longest.process = std::numeric_limits<qint64>::max();
+    longest.started = std::numeric_limits<quint64>::max();
+    longest.token = QString(32, QLatin1Char('f'));
+    const QByteArray lock = PostingLock::encode(longest, std::numeric_limits<quint64>::max());
+    EXPECT_LE(lock.size() * 2, PostingLock::MaxBytes) << lock.size();
+    // The note's last line: "lock <inode in hex> <seconds> <nanoseconds>".
+    const QByteArray note = lock + "\r\nlock ffffffffffffffff -9223372036854775808 999999999";
+    EXPECT_LE(note.size() * 2, datafiles::PaymentLockFile::MaxNoteBytes) << note.size();
+}
+
+} // namespace
