@@ -15,6 +15,7 @@
 #include "platform/vb.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -224,9 +225,9 @@ HostReading readHostFile(const QString& path)
 
 // What the user is told of a file at the host file's name that is no host file. On the host
 // (the file is this computer's own) the user sets the values again; a user waits for its host.
-QString notAHostFileText(const SettingsStore& s, const QString& path, const QString& why)
+QString nothingTakenText(const SettingsStore& s, const QString& path, const QString& sentence)
 {
-    QString text = NotAHostFileSentence(path, why) + QStringLiteral(" Quorvane takes nothing from it. ");
+    QString text = sentence + QStringLiteral(" Quorvane takes nothing from it. ");
     if (path == s.MyHostName.value())
         return text + QStringLiteral("The shared balance and the invoice and payment numbers are not known until they "
                                      "are set on the Balance page of the settings window: until then every posting is "
@@ -241,7 +242,32 @@ QString notAHostFileText(const SettingsStore& s, const QString& path, const QStr
 void reportNotAHostFile(const SettingsStore& s, const QString& path, const HostReading& host,
                         const platform::ConfinedFolder& share)
 {
-    reportDamagedFile(path, notAHostFileText(s, path, *host.notAHostFile), scrambled(host.reading.plain), &share);
+    reportDamagedFile(path, nothingTakenText(s, path, NotAHostFileSentence(path, *host.notAHostFile)),
+                      scrambled(host.reading.plain), &share);
+}
+
+// A host file larger than any host file is damaged, as one that is no host file is, and none
+// of it is held: it is not kept beside itself, which would mean reading it whole (anybody who
+// can write to the share can lay a sparse file of any size there). Told once for the file at
+// that size; its sentence names the size.
+void reportOversizedHostFile(const SettingsStore& s, const QString& path, const LineFileReader::Reading& reading)
+{
+    static QSet<QString> told;
+    const QString key = path + QLatin1Char('\0') + reading.error;
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    critical(nothingTakenText(s, path, reading.error).trimmed());
+}
+
+// Whether a link stands at the host file's name, or in place of its folder: a write there is
+// refused by the write itself, saying so.
+bool linkStandsAt(const platform::ConfinedFolder& folder, const QString& path)
+{
+    if (!folder.isOpen())
+        return folder.openError() == ELOOP;
+    struct stat info {};
+    return folder.status(folder.relativeName(path), info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // The shared balance, counters and switches are checked before they are assigned, and the
@@ -319,22 +345,38 @@ void keepDamagedSwitches(SettingsStore& s, const std::optional<QStringList>& fou
             table[size_t(n - 1)].get = [text = LineFileReader::line(stored, n).value_or(QString())] { return text; };
 }
 
-// The host file as it stands, when a file stands there: its lines that may be taken (a kept
-// line cut short is left out), none when it is no host file, whose every line is as one it
-// does not reach. Such a file is told (once) before anything is written over it, and kept.
-std::optional<QStringList> storedHostLines(const SettingsStore& s, const QString& path,
-                                           const platform::ConfinedFolder& folder)
+// The host file as it stands before it is written over.
+struct StoredHostFile {
+    // Its lines that may be taken (a kept line cut short is left out); none when it is no host
+    // file, or one larger than any, whose every line is as one it does not reach; nullopt when
+    // no file stands there, and the store's values make it.
+    std::optional<QStringList> lines;
+    // Not empty when a file stands there that could not be read (its permissions, the disk):
+    // what it holds is not known, so nothing is written over it.
+    QString unreadable;
+};
+
+// Such a file is told (once) before anything is written over it, and kept where it can be.
+StoredHostFile storedHostLines(const SettingsStore& s, const QString& path, const platform::ConfinedFolder& folder)
 {
     if (!FileExists(path))
-        return std::nullopt;
+        return {};
     const HostReading host = readHostFile(path);
-    if (!host.read())
-        return std::nullopt;
+    if (!host.read()) {
+        if (host.reading.tooLarge) {
+            reportOversizedHostFile(s, path, host.reading);
+            return {QStringList(), QString()};
+        }
+        // A link there is refused by the write, which says so.
+        if (host.reading.status == LineFileReader::Status::Unreadable && !linkStandsAt(folder, path))
+            return {std::nullopt, host.reading.error};
+        return {};
+    }
     if (host.notAHostFile) {
         reportNotAHostFile(s, path, host, folder);
-        return QStringList();
+        return {QStringList(), QString()};
     }
-    return linesToTake(host.reading.lines, host.reading.lastLineCut(), keptHostLines());
+    return {linesToTake(host.reading.lines, host.reading.lastLineCut(), keptHostLines()), QString()};
 }
 
 // A file at the host file's name that is no host file gives nothing: each shared line is as
@@ -497,7 +539,14 @@ bool WriteHostFile(SettingsStore& s)
         critical(*refusal);
         return false;
     }
-    const std::optional<QStringList> stored = storedHostLines(s, path, folder);
+    const StoredHostFile asFound = storedHostLines(s, path, folder);
+    if (!asFound.unreadable.isEmpty()) {
+        critical(asFound.unreadable + QStringLiteral(" The host file was not written, so that the shared balance and "
+                                                   "counters it holds are not replaced with values nobody read; "
+                                                   "nothing was changed."));
+        return false;
+    }
+    const std::optional<QStringList>& stored = asFound.lines;
     LineTable table = hostLines(s);
     const QStringList damaged = takeSharedValues(s, stored, table);
     if (!damaged.isEmpty()) {
@@ -552,6 +601,12 @@ bool ReadHostFile(SettingsStore& s)
     }
     const platform::ConfinedFolder share(folderOfHostFile(file));
     const HostReading host = readHostFile(file);
+    if (host.reading.tooLarge) {
+        // Damaged, as a file that is no host file is: the mode stays, and nothing is taken.
+        reportOversizedHostFile(s, file, host.reading);
+        takeNothing(s);
+        return false;
+    }
     if (!host.read()) {
         // It cannot be read at all: told, as a host file out of reach is.
         if (host.reading.status == LineFileReader::Status::Unreadable)

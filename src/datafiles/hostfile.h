@@ -37,10 +37,13 @@ QString NotAHostFileSentence(const QString& path, const QString& why);
 // it, and nothing is written. A shared balance or counter this machine has not set since it
 // read the file is written as the file holds it now: empty where its line is empty, missing
 // or cut short, and empty where the file found there is no host file (NotAHostFile), which is
-// told once, naming the file and why, and kept beside it ("<name>.damaged"). Nothing is
-// written while such a line holds a text that does not read by its rule (a balance as a
-// number, a counter as a whole number from 0 of at most 15 digits): the user is told, naming
-// the file and the damaged lines. A refused permission shows the
+// told once, naming the file and why, and kept beside it ("<name>.damaged"), or larger than
+// any host file, which is told once and not kept (that would mean reading it whole). Nothing
+// is written over a file there that cannot be read (its permissions, the disk): what it holds
+// is not known; the user is told why, naming it. Nothing is written while such a line holds a
+// text that does not read by its rule (a balance as a number, a counter as a whole number from
+// 0 of at most 15 digits): the user is told, naming the file and the damaged lines. A refused
+// permission to write shows the
 // hosting message and falls back to single-machine mode; any other failure is shown naming
 // the file. Nothing is written, and nothing shown, while MyHostName is empty. True when the
 // file was written.
@@ -53,7 +56,8 @@ bool WriteHostFile(SettingsStore& store);
 // is told once, naming it and why, and kept beside itself ("<name>.damaged"); the mode stays,
 // and nothing of it is taken: every shared line is marked as one the file does not reach, but
 // for a balance or counter set in the settings window since it was last read, which stays
-// set. A host file cut short, or whose balance, counters or switches do not read by the
+// set. A file larger than any host file is damaged alike: told once, not read, nothing taken,
+// the mode kept. A host file cut short, or whose balance, counters or switches do not read by the
 // settings file's rules, is read as far as it goes, kept beside itself and reported once
 // naming its damaged lines. Such a line is not taken: the field keeps its value and the line
 // is marked damaged in the store (the host lines' DamagedLine marks, hostReadWriteLineDamaged,

@@ -276,6 +276,29 @@ TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
     EXPECT_EQ(contentOf(shared), bytes);
 }
 
+// The same file at the host's settings save: what it holds is not known, so nothing is written
+// over it. Written anew from the host's own values, it would put the host's balance and
+// counters in place of those the users' postings moved there.
+TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsNotWrittenOverByItsSettingsSave)
+{
+    const Ran first = hostSaves(QStringLiteral("Celje"));
+    ASSERT_TRUE(first.ok()) << first.status;
+    ASSERT_EQ(first.told, QStringLiteral("written"));
+    const QString shared = drive() + "Dept/Company/Firma.QVNET";
+    const QByteArray bytes = contentOf(shared);
+    own(shared, OtherUser, 0600);
+
+    const Ran save = hostSaves(QStringLiteral("Maribor"));
+    EXPECT_TRUE(save.ok()) << save.status;
+    const QStringList told = save.told.split(QLatin1Char('\n'));
+    ASSERT_EQ(told.size(), 2) << save.told.toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\"").arg(hostFile()))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Permission denied"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("was not written"))) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("refused"));
+    EXPECT_EQ(contentOf(shared), bytes);
+}
+
 } // namespace
 
 namespace {

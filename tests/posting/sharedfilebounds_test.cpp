@@ -480,7 +480,7 @@ TEST_F(SharedFileBounds, ALineFileLargerThanAnyIsToldAsDamagedByEachReader)
                                 : t.settings().OptionSingleMachine.value() ? QStringLiteral("working alone")
                                                                            : QStringLiteral("not read")};
          },
-         "working alone"},
+         "not read"},
     };
     ASSERT_NO_FATAL_FAILURE(handOver());
     for (const Case& c : cases) {

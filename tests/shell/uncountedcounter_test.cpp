@@ -14,6 +14,7 @@
 #include "datafiles/scramble.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/transactionheaderfile.h"
+#include "platform/safefile.h"
 #include "platform/textcodec.h"
 #include "posting/transactionposting.h"
 #include "postingfiles.h"
@@ -700,6 +701,40 @@ TEST_P(HostSaveOverNoHostFile, WritesTheSharedValuesEmptyUntilTheyAreSetNeverIts
     settings().CmdUpdateNetwork->click();
     EXPECT_EQ(prompts->texts().size(), noHostFile ? 0 : 1) << prompts->texts().join('|').toStdString();
     EXPECT_EQ(shared(), QStringList({"", "42", ""}));
+}
+
+// The same with a host file another user of the share made larger than any host file (a sparse
+// file takes no room): it is damaged, as a file that is no host file is. Choosing a page of the
+// settings window reads it, tells it once and stays on the network; the host's settings save
+// writes the shared balance and counters empty, never the host's own, and holds none of the
+// file (it is not kept beside itself, which would mean reading it whole).
+TEST_F(HostSaveOverNoHostFile, AHostFileLargerThanAnyIsTakenForNoneAndWrittenWithTheSharedValuesEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(install(Mode::Host));
+    start(0);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    click(main().lblBalance);
+    ASSERT_EQ(settings().InvoiceNumber->text(), "41");
+    ASSERT_NO_FATAL_FAILURE(aUserPostsInvoice42());
+    ASSERT_EQ(shared(), QStringList({"970", "42", "17"}));
+
+    constexpr qint64 Huge = qint64(256) << 20;
+    ASSERT_TRUE(QFile::resize(hostFile(), Huge));
+    const QString tooLarge = platform::tooLargeSentence(hostFile(), Huge, datafiles::HostFileMaxBytes);
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    settings().SSTab1->setCurrentIndex(1);
+    settings().SSTab1->setCurrentIndex(0);
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains(tooLarge)) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(store().OptionHost.value());
+    EXPECT_EQ(settings().InvoiceNumber->placeholderText(), "damaged (\"\")");
+
+    settings().CmdUpdateNetwork->click();
+    EXPECT_EQ(prompts->texts().size(), 1) << "told once: " << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(shared(), QStringList({"", "", ""}));
+    EXPECT_EQ(valuesLines().value(3), "Firma");
+    EXPECT_FALSE(QFile::exists(hostFile() + QStringLiteral(".damaged")));
 }
 
 std::vector<LayoutCase> onTheHost()
