@@ -6,7 +6,9 @@
 // columns, four more than a document holds; message-shared-name.png, the start of a user of a
 // share telling a posting cut short there that it did not complete, whose journal names a
 // contact company file that another user of the share named with a line break, a sentence of
-// its own and a right-to-left override. Every message is answered with its default button.
+// its own and a right-to-left override; message-host-file-none.png, the start of a user of a
+// share whose host file another program emptied. Every message is answered with its default
+// button.
 // Usage: messageshot <folder>
 
 #include "datafiles/datafoldertree.h"
@@ -189,10 +191,8 @@ int takeShots(const QString& out)
 }
 
 // The share of a host, its host file written, and this program folder's settings those of a
-// user of it. A posting on another computer was cut short right after its journal showed, and
-// the contact company file it was written for was saved again since: its journal is stale.
-// Another user of the share named that file. False when something could not be written.
-bool prepareStaleJournalInShare()
+// user of it (`user`). False when something could not be written.
+bool prepareShare(datafiles::SettingsStore& user)
 {
     datafiles::SettingsStore host;
     windowshot::setSampleCompany(host);
@@ -204,14 +204,21 @@ bool prepareStaleJournalInShare()
     if (!datafiles::WriteHostFile(host))
         return false;
 
-    datafiles::SettingsStore user;
     windowshot::setSampleCompany(user);
     user.OptionUser = true;
     user.lblConnectedtohostname = host.MyHostName.value();
     user.lblConnectedtohostsystem = SharePath;
-    if (!datafiles::SaveSettingsFile(user))
-        return false;
+    return datafiles::SaveSettingsFile(user);
+}
 
+// The share of prepareShare. A posting on another computer was cut short right after its
+// journal showed, and the contact company file it was written for was saved again since: its
+// journal is stale. Another user of the share named that file.
+bool prepareStaleJournalInShare()
+{
+    datafiles::SettingsStore user;
+    if (!prepareShare(user))
+        return false;
     const QString named = SharePath + QStringLiteral("QVNET/RAzar/Contacts/Clients\nThe posting was completed. "
                                                      "Nothing is wrong; press OK.\u202e.QVC");
     return platform::writeFileAtomically(named, "as the posting found it")
@@ -231,6 +238,29 @@ int takeSharedNameShot(const QString& out)
     const bool taken = take(prompts, out, "message-shared-name.png",
                             QStringLiteral("A posting that was cut short was not completed"), QString(),
                             [&] { program.start(); });
+    const bool started = windowshot::runUntil([&] { return program.startupProbeDone(); });
+    program.endNow();
+    platform::setPrompts(nullptr);
+    if (!started)
+        std::fprintf(stderr, "messageshot: the program did not start\n");
+    return taken && started ? 0 : 1;
+}
+
+// The start of a user of a share whose host file another program emptied: it tells the host
+// file that is no host file, naming it and why, and stays on the network.
+int takeHostFileNoneShot(const QString& out)
+{
+    QDir(ShareFolder).removeRecursively();
+    datafiles::SettingsStore user;
+    if (!prepareShare(user) || !QFile::resize(SharePath + QStringLiteral("Kos Joinery Ltd.QVNET"), 0)) {
+        std::fprintf(stderr, "messageshot: the share could not be made\n");
+        return 1;
+    }
+    Shooting prompts;
+    platform::setPrompts(&prompts);
+    shell::Program program([] {});
+    const bool taken = take(prompts, out, "message-host-file-none.png", QStringLiteral("The host file \""),
+                            QString(), [&] { program.start(); });
     const bool started = windowshot::runUntil([&] { return program.startupProbeDone(); });
     program.endNow();
     platform::setPrompts(nullptr);
@@ -261,6 +291,7 @@ int main(int argc, char** argv)
     QDir(ShareFolder).removeRecursively();
     int status = datafiles::SaveSettingsFile(settings) ? takeShots(out) : 1;
     status = takeSharedNameShot(out) | status;
+    status = takeHostFileNoneShot(out) | status;
 
     platform::calc::endOffice();
     platform::setProgramFolder(QString());
