@@ -4,6 +4,7 @@
 #include "datafiles/stagedtreecopy.h"
 
 #include "support/helperprocess.h"
+#include "support/otheruser.h"
 #include "support/stracelog.h"
 #include "support/tempprogramfolder.h"
 #include "testfiles.h"
@@ -33,6 +34,7 @@
 using datafiles::StagedTreeCopy;
 using datafiles::TreeCopyStep;
 using datafilestest::treeOf;
+using testsupport::otheruserdetail::statusKilobytes;
 
 namespace {
 
@@ -596,18 +598,6 @@ QByteArray readToTheEnd(int fd)
             break;
     ::close(fd);
     return read;
-}
-
-// A figure of this process's /proc/self/status in kB ("VmSize:", "VmRSS:", "VmHWM:"); -1 when
-// it cannot be read.
-qint64 statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // The holder's settling of what copies left, in a child process that may take no more than
