@@ -163,16 +163,7 @@ TEST_F(InvoiceBeforeTheHost, AUserIsToldThatAPaymentTheHostPostsCanBeEnteredTher
     std::unique_ptr<shell::Program> user;
     {
         ProgramFolderScope scope(userFolder.path());
-        writeCompanySettings();
-        user = std::make_unique<shell::Program>([] {});
-        user->start();
-        takeFoldersForShares(user->store());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return user->startupProbeDone(); }, 60000));
-        user->showSettingsWindow();
-        user->settingsWindow().SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
-        prompts.script().clear();
-        prompts->queueOpen(books.hostFile);
-        user->settingsWindow().OptionUser->click();
+        ASSERT_NO_FATAL_FAILURE(startUserOf(books.hostFile, user));
         ASSERT_TRUE(user->store().OptionUser.value()) << prompts->texts().join('|').toStdString();
         ASSERT_EQ(user->store().CheckReadWrite.Value.value(), 1);
 
