@@ -116,6 +116,14 @@ protected:
         });
     }
 
+    // The host's first settings save, which writes the host file in the share.
+    void hostSavesFirst() const
+    {
+        const UserRun first = hostSaves(QStringLiteral("Celje"));
+        ASSERT_TRUE(first.ok()) << first.status;
+        ASSERT_EQ(first.told, QStringLiteral("written"));
+    }
+
     // The other user renames the department's folder away and lays a link of his own to the
     // folder given in its place; "swapped" when it was done.
     UserRun swapTheDepartmentFor(const QString& target) const
@@ -142,9 +150,7 @@ protected:
 // private one of the user's: the first save is written in the share, the second refused.
 TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheHostsSettingsSave)
 {
-    const UserRun first = hostSaves(QStringLiteral("Celje"));
-    ASSERT_TRUE(first.ok()) << first.status;
-    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_NO_FATAL_FAILURE(hostSavesFirst());
     const QByteArray shared = contentOf(drive() + "Dept/Company/Firma.QVNET");
     ASSERT_FALSE(shared.isEmpty());
 
@@ -183,9 +189,7 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheH
 // out of reach, rather than leaving the host to wonder where the network went.
 TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
 {
-    const UserRun first = hostSaves(QStringLiteral("Celje"));
-    ASSERT_TRUE(first.ok()) << first.status;
-    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_NO_FATAL_FAILURE(hostSavesFirst());
     const QString shared = drive() + "Dept/Company/Firma.QVNET";
     const QByteArray bytes = contentOf(shared);
     own(shared, OtherUser, 0600);
@@ -220,9 +224,7 @@ TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
 // counters in place of those the users' postings moved there.
 TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsNotWrittenOverByItsSettingsSave)
 {
-    const UserRun first = hostSaves(QStringLiteral("Celje"));
-    ASSERT_TRUE(first.ok()) << first.status;
-    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_NO_FATAL_FAILURE(hostSavesFirst());
     const QString shared = drive() + "Dept/Company/Firma.QVNET";
     const QByteArray bytes = contentOf(shared);
     own(shared, OtherUser, 0600);
