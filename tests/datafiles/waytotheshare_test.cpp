@@ -92,13 +92,12 @@ protected:
     // The host file as the host's settings name it: through the user's own link.
     QString hostFile() const { return home() + "office/Dept/Company/Firma.QVNET"; }
 
-    // The host's installation saving its settings, as the settings window does: its store as
-    // the start left it, the company's details changed, WriteHostFile. Gives what it told, and
-    // "written" when it reported the save done.
-    UserRun hostSaves(const QString& city) const
+    // The host's installation, in a child as the host's user: its store as the start leaves it
+    // (the host of the host file), given to `act`. Gives what it told, then what `act` gave.
+    UserRun asTheHost(const std::function<QString(SettingsStore&)>& act) const
     {
         const QString file = hostFile();
-        return runAsUser(HostUser, [file, city] {
+        return runAsUser(HostUser, [file, &act] {
             testsupport::RecordedPrompts prompts;
             platform::setPrompts(&prompts);
             SettingsStore store;
@@ -107,12 +106,21 @@ protected:
             store.OptionHost = true;
             store.MyHostName = file;
             store.MyHostSystem = QFileInfo(file).absolutePath() + QLatin1Char('/');
+            const QString outcome = act(store);
+            platform::setPrompts(nullptr);
+            return (prompts.texts + QStringList{outcome}).join(QLatin1Char('\n'));
+        });
+    }
+
+    // The host's installation saving its settings, as the settings window does: its store as
+    // the start left it, the company's details changed, WriteHostFile. Gives what it told, and
+    // "written" when it reported the save done.
+    UserRun hostSaves(const QString& city) const
+    {
+        return asTheHost([&city](SettingsStore& store) {
             store.CompanyName = QStringLiteral("Firma d.o.o.");
             store.CompanyCity = city;
-            const bool written = WriteHostFile(store);
-            platform::setPrompts(nullptr);
-            return (prompts.texts + QStringList{written ? QStringLiteral("written") : QStringLiteral("refused")})
-                .join(QLatin1Char('\n'));
+            return WriteHostFile(store) ? QStringLiteral("written") : QStringLiteral("refused");
         });
     }
 
@@ -195,20 +203,9 @@ TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
     own(shared, OtherUser, 0600);
 
     const QString file = hostFile();
-    const UserRun start = runAsUser(HostUser, [file] {
-        testsupport::RecordedPrompts prompts;
-        platform::setPrompts(&prompts);
-        SettingsStore store;
-        RecordingShell shell(store);
-        store.setNetworkPathTest([](const QString&) { return true; });
-        store.OptionHost = true;
-        store.MyHostName = file;
-        store.MyHostSystem = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    const UserRun start = asTheHost([](SettingsStore& store) {
         (void)ReadHostFile(store);
-        platform::setPrompts(nullptr);
-        return (prompts.texts + QStringList{store.OptionSingleMachine.value() ? QStringLiteral("alone")
-                                                                               : QStringLiteral("on the network")})
-            .join(QLatin1Char('\n'));
+        return store.OptionSingleMachine.value() ? QStringLiteral("alone") : QStringLiteral("on the network");
     });
     EXPECT_TRUE(start.ok()) << start.status;
     const QStringList told = start.told.split(QLatin1Char('\n'));
