@@ -15,6 +15,7 @@
 #include "platform/programfolder.h"
 #include "platform/safefile.h"
 #include "posting/transactionposting.h"
+#include "benchfixtures.h"
 #include "besidebaseline.h"
 
 #include <QTemporaryDir>
@@ -25,23 +26,6 @@
 #include <memory>
 
 namespace {
-
-void fillCompany(grid::GridCore& core, const QString& prefix, int Contacts)
-{
-    core.ClearEntireList();
-    core.setColumnCaption(1, QStringLiteral("Contact Name"));
-    for (const char* caption : {"Balance", "Address", "City", "Phone"})
-        core.AddColumn(0, 90, QString::fromLatin1(caption));
-    core.resetRows(Contacts);
-    for (int r = 1; r <= Contacts; ++r) {
-        core.setCellText(r, 1, QStringLiteral("%1 contact %2").arg(prefix).arg(r));
-        core.setCellText(r, 2, QString::number(r * 3 % 1000));
-        core.setCellText(r, 3, QStringLiteral("Street %1").arg(r));
-        core.setCellText(r, 4, QStringLiteral("Celje"));
-        core.setCellText(r, 5, QStringLiteral("03 %1").arg(100000 + r));
-    }
-    core.ClearUndoRedo();
-}
 
 struct Setup {
     explicit Setup(int contacts) : Contacts(contacts), PartyRow(contacts / 2) { make(); }

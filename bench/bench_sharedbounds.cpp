@@ -16,6 +16,7 @@
 //   files of a million contacts each (file_mb each): posting_ms its median time, peak_mb the
 //   most memory it held beyond what the process held before it.
 
+#include "benchfixtures.h"
 #include "besidebaseline.h"
 #include "peakprobe.h"
 #include "datafiles/datafoldertree.h"
@@ -33,7 +34,6 @@
 #include "grid/documents/listfilereader.h"
 #include "grid/gridcore.h"
 #include "platform/confinedfolder.h"
-#include "platform/commondialog.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
 #include "posting/companyfile.h"
@@ -56,33 +56,6 @@
 namespace {
 
 constexpr qint64 Huge = qint64(256) << 20;
-
-// Every message answered at once: the large files are told as damaged.
-class QuietPrompts : public platform::Prompts {
-public:
-    platform::Answer MsgBox(const QString&, int, const QString&) override { return platform::Answer::OK; }
-    QString InputBox(const QString&, const QString&, const QString&) override { return QString(); }
-    bool ShowOpen(platform::CommonDialog&) override { return false; }
-    bool ShowSave(platform::CommonDialog&) override { return false; }
-    bool ShowColor(platform::CommonDialog&) override { return false; }
-};
-
-void fillCompany(grid::GridCore& core, const QString& prefix, int contacts)
-{
-    core.ClearEntireList();
-    core.setColumnCaption(1, QStringLiteral("Contact Name"));
-    for (const char* caption : {"Balance", "Address", "City", "Phone"})
-        core.AddColumn(0, 90, QString::fromLatin1(caption));
-    core.resetRows(contacts);
-    for (int r = 1; r <= contacts; ++r) {
-        core.setCellText(r, 1, QStringLiteral("%1 contact %2").arg(prefix).arg(r));
-        core.setCellText(r, 2, QString::number(r * 3 % 1000));
-        core.setCellText(r, 3, QStringLiteral("Street %1").arg(r));
-        core.setCellText(r, 4, QStringLiteral("Celje"));
-        core.setCellText(r, 5, QStringLiteral("03 %1").arg(100000 + r));
-    }
-    core.ClearUndoRedo();
-}
 
 bool writeCompany(const QString& path, const QString& prefix, int contacts)
 {
@@ -123,7 +96,7 @@ struct Share {
     QTemporaryDir dir;
     QString program, root;
     datafiles::SettingsStore store;
-    QuietPrompts prompts;
+    QuietPrompts prompts; // the large files are told as damaged, answered at once
     int owner = 0;
 
     Share()

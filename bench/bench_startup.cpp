@@ -5,6 +5,7 @@
 // once. Each run also gives the probe's own time, which the window would wait for if the
 // probe ran before the window showed, split into starting the office and quitting it.
 
+#include "benchfixtures.h"
 #include "datafiles/datafoldertree.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
@@ -22,16 +23,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Answers every message at once.
-class SilentPrompts : public platform::Prompts {
-public:
-    platform::Answer MsgBox(const QString&, int, const QString&) override { return platform::Answer::OK; }
-    QString InputBox(const QString&, const QString&, const QString&) override { return QString(); }
-    bool ShowOpen(platform::CommonDialog&) override { return false; }
-    bool ShowSave(platform::CommonDialog&) override { return false; }
-    bool ShowColor(platform::CommonDialog&) override { return false; }
-};
 
 // A program folder with the settings of an earlier run, and the office installed or not.
 class StartupWorld {
@@ -57,7 +48,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    SilentPrompts m_prompts;
+    QuietPrompts m_prompts;
 };
 
 // Notes when the start-up window is first exposed on the screen: it is drawn right then, and

@@ -4,6 +4,7 @@
 #include "datafiles/stagedtreecopy.h"
 
 #include "support/helperprocess.h"
+#include "support/otheruser.h"
 #include "support/stracelog.h"
 #include "support/tempprogramfolder.h"
 #include "testfiles.h"
@@ -16,7 +17,6 @@
 #include <csignal>
 #include <dirent.h>
 #include <functional>
-#include <grp.h>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -33,6 +33,9 @@
 using datafiles::StagedTreeCopy;
 using datafiles::TreeCopyStep;
 using datafilestest::treeOf;
+using testsupport::runAsUser;
+using testsupport::UserRun;
+using testsupport::otheruserdetail::statusKilobytes;
 
 namespace {
 
@@ -598,18 +601,6 @@ QByteArray readToTheEnd(int fd)
     return read;
 }
 
-// A figure of this process's /proc/self/status in kB ("VmSize:", "VmRSS:", "VmHWM:"); -1 when
-// it cannot be read.
-qint64 statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // The holder's settling of what copies left, in a child process that may take no more than
 // a little memory beyond what it holds already; what it tells, or why it failed.
 std::optional<QString> revokedInLittleMemory(const QString& share, const QString& destination)
@@ -919,37 +910,6 @@ TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereIt
 
 namespace {
 
-// Runs the work in a child process under the user id: what it gives back, or nothing when the
-// child did not end well.
-std::optional<QByteArray> runAs(uid_t user, const std::function<QByteArray()>& work)
-{
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
-            ::_exit(3);
-        // Nothing of the test goes on in the child: it ends here, whatever happens.
-        try {
-            const QByteArray told = work();
-            ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 4);
-        } catch (...) {
-            ::_exit(5);
-        }
-    }
-    ::close(pipe[1]);
-    const QByteArray told = readToTheEnd(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the child ended with wait status " << status;
-        return std::nullopt;
-    }
-    return told;
-}
-
 // A record of a copy's form (its mark, files seen, "end") of about `bytes` bytes, in lines of
 // about 80 bytes.
 QByteArray recordOf(qint64 bytes)
@@ -966,17 +926,18 @@ QByteArray recordOf(qint64 bytes)
 // theirs, for each name.
 void layWorkFolders(const QString& host, const QString& record, const QStringList& names)
 {
-    const std::optional<QByteArray> laid = runAs(ShareUser, [&]() -> QByteArray {
+    const UserRun laid = runAsUser(ShareUser, [&]() -> QString {
         ::umask(0);
         for (const QString& name : names) {
             const QByteArray work = QFile::encodeName(host + QLatin1Char('/') + name);
             if (::mkdir(work.constData(), 0777) != 0 || ::mkdir((work + "/tree").constData(), 0777) != 0
                 || ::link(QFile::encodeName(record).constData(), (work + "/seen").constData()) != 0)
-                return QByteArray(std::strerror(errno));
+                return QString::fromLocal8Bit(std::strerror(errno));
         }
-        return "laid";
+        return QStringLiteral("laid");
     });
-    ASSERT_EQ(laid, QByteArray("laid"));
+    ASSERT_TRUE(laid.ok()) << laid.describe();
+    ASSERT_EQ(laid.told, QStringLiteral("laid"));
 }
 
 // The name of the first work folder beside the data folder in the order the folder lists them.
@@ -1044,7 +1005,7 @@ struct Take {
 };
 Take hostTakesTheLock(const QString& dataFolder)
 {
-    const std::optional<QByteArray> took = runAs(HostUser, [&]() -> QByteArray {
+    const UserRun took = runAsUser(HostUser, [&]() -> QString {
         int read = 0;
         datafiles::setTreeCopyStepHook([&read](TreeCopyStep step) {
             if (step == TreeCopyStep::RecordCounted)
@@ -1052,17 +1013,17 @@ Take hostTakesTheLock(const QString& dataFolder)
         });
         datafiles::PostingLock lock(dataFolder);
         if (lock.acquire() != datafiles::PostingLock::Status::Held)
-            return "not taken: " + lock.error().toUtf8();
-        const QByteArray told = QByteArray::number(read) + '\n' + lock.notice().toUtf8();
+            return QStringLiteral("not taken: ") + lock.error();
+        const QString told = QString::number(read) + QLatin1Char('\n') + lock.notice();
         lock.release();
         return told;
     });
-    if (!took || !took->contains('\n')) {
-        ADD_FAILURE() << (took ? took->constData() : "the taking failed");
+    if (!took.ok() || !took.told.contains(QLatin1Char('\n'))) {
+        ADD_FAILURE() << (took.ok() ? took.told.toStdString() : took.describe());
         return {};
     }
-    const qsizetype cut = took->indexOf('\n');
-    return {took->left(cut).toInt(), QString::fromUtf8(took->mid(cut + 1))};
+    const qsizetype cut = took.told.indexOf(QLatin1Char('\n'));
+    return {took.told.left(cut).toInt(), took.told.mid(cut + 1)};
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/prompts.h"
 #include "recordingshell.h"
 #include "support/childprompts.h"
+#include "support/otheruser.h"
 #include "support/qtprinters.h"
 #include "testfiles.h"
 
@@ -24,96 +25,34 @@
 #include <cstring>
 #include <functional>
 #include <csignal>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace datafiles;
 using namespace datafilestest;
+using testsupport::ChildAsUser;
+using testsupport::UserRun;
+using testsupport::runAsUser;
 
 namespace {
 
 constexpr uid_t HostUser = 61001;  // the host's installation runs as this user
 constexpr uid_t OtherUser = 61002; // another user of the shared drive
 
-// A child process that switches to the user and runs the work; its wait status and the text the
-// work gives back.
-struct Ran {
-    int status = 0;
-    QString told;
-    bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-};
-
-Ran asUser(uid_t user, const std::function<QString()>& work)
+// The work run as the user, in a child process stopping itself (SIGSTOP) once in the work,
+// at the moment the test wants another user to act: `whileStopped` runs then, and the child
+// goes on. `stopped` tells whether it ever stopped.
+UserRun asUserStoppedOnce(uid_t user, const std::function<QString()>& work, const std::function<void()>& whileStopped,
+                          bool& stopped)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {-1, QStringLiteral("no pipe")};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
-            ::_exit(5);
-        const QByteArray told = work().toUtf8();
-        (void)!::write(pipeEnds[1], told.constData(), size_t(told.size()));
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    QByteArray told;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            told.append(buffer, got);
-    ::close(pipeEnds[0]);
-    Ran ran;
-    while (::waitpid(child, &ran.status, 0) < 0 && errno == EINTR) {
-    }
-    ran.told = QString::fromUtf8(told);
-    return ran;
-}
-
-// The same, the child stopping itself (SIGSTOP) once in the work, at the moment the test
-// wants another user to act: `whileStopped` runs then, and the child goes on. `stopped` tells
-// whether it ever stopped.
-Ran asUserStoppedOnce(uid_t user, const std::function<QString()>& work, const std::function<void()>& whileStopped,
-                      bool& stopped)
-{
-    stopped = false;
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {-1, QStringLiteral("no pipe")};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
-            ::_exit(5);
-        const QByteArray told = work().toUtf8();
-        (void)!::write(pipeEnds[1], told.constData(), size_t(told.size()));
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    Ran ran;
-    while (::waitpid(child, &ran.status, WUNTRACED) < 0 && errno == EINTR) {
-    }
-    if (WIFSTOPPED(ran.status)) {
-        stopped = true;
+    ChildAsUser child(user, work);
+    stopped = child.waitUntilStopped();
+    if (stopped) {
         whileStopped();
-        ::kill(child, SIGCONT);
-        while (::waitpid(child, &ran.status, 0) < 0 && errno == EINTR) {
-        }
+        child.resume();
     }
-    QByteArray told;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            told.append(buffer, got);
-    ::close(pipeEnds[0]);
-    ran.told = QString::fromUtf8(told);
-    return ran;
+    return child.wait();
 }
 
 void own(const QString& path, uid_t user, mode_t mode)
@@ -153,13 +92,12 @@ protected:
     // The host file as the host's settings name it: through the user's own link.
     QString hostFile() const { return home() + "office/Dept/Company/Firma.QVNET"; }
 
-    // The host's installation saving its settings, as the settings window does: its store as
-    // the start left it, the company's details changed, WriteHostFile. Gives what it told, and
-    // "written" when it reported the save done.
-    Ran hostSaves(const QString& city) const
+    // The host's installation, in a child as the host's user: its store as the start leaves it
+    // (the host of the host file), given to `act`. Gives what it told, then what `act` gave.
+    UserRun asTheHost(const std::function<QString(SettingsStore&)>& act) const
     {
         const QString file = hostFile();
-        return asUser(HostUser, [file, city] {
+        return runAsUser(HostUser, [file, &act] {
             testsupport::RecordedPrompts prompts;
             platform::setPrompts(&prompts);
             SettingsStore store;
@@ -168,21 +106,38 @@ protected:
             store.OptionHost = true;
             store.MyHostName = file;
             store.MyHostSystem = QFileInfo(file).absolutePath() + QLatin1Char('/');
+            const QString outcome = act(store);
+            platform::setPrompts(nullptr);
+            return (prompts.texts + QStringList{outcome}).join(QLatin1Char('\n'));
+        });
+    }
+
+    // The host's installation saving its settings, as the settings window does: its store as
+    // the start left it, the company's details changed, WriteHostFile. Gives what it told, and
+    // "written" when it reported the save done.
+    UserRun hostSaves(const QString& city) const
+    {
+        return asTheHost([&city](SettingsStore& store) {
             store.CompanyName = QStringLiteral("Firma d.o.o.");
             store.CompanyCity = city;
-            const bool written = WriteHostFile(store);
-            platform::setPrompts(nullptr);
-            return (prompts.texts + QStringList{written ? QStringLiteral("written") : QStringLiteral("refused")})
-                .join(QLatin1Char('\n'));
+            return WriteHostFile(store) ? QStringLiteral("written") : QStringLiteral("refused");
         });
+    }
+
+    // The host's first settings save, which writes the host file in the share.
+    void hostSavesFirst() const
+    {
+        const UserRun first = hostSaves(QStringLiteral("Celje"));
+        ASSERT_TRUE(first.ok()) << first.status;
+        ASSERT_EQ(first.told, QStringLiteral("written"));
     }
 
     // The other user renames the department's folder away and lays a link of his own to the
     // folder given in its place; "swapped" when it was done.
-    Ran swapTheDepartmentFor(const QString& target) const
+    UserRun swapTheDepartmentFor(const QString& target) const
     {
         const QString dept = drive() + "Dept";
-        return asUser(OtherUser, [dept, target] {
+        return runAsUser(OtherUser, [dept, target] {
             const QByteArray name = QFile::encodeName(dept);
             const bool swapped = ::rename(name.constData(), (name + ".moved").constData()) == 0
                 && ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
@@ -203,9 +158,7 @@ protected:
 // private one of the user's: the first save is written in the share, the second refused.
 TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheHostsSettingsSave)
 {
-    const Ran first = hostSaves(QStringLiteral("Celje"));
-    ASSERT_TRUE(first.ok()) << first.status;
-    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_NO_FATAL_FAILURE(hostSavesFirst());
     const QByteArray shared = contentOf(drive() + "Dept/Company/Firma.QVNET");
     ASSERT_FALSE(shared.isEmpty());
 
@@ -218,7 +171,7 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheH
         }
         const auto before = treeOf(home() + "private");
 
-        const Ran swap = asUser(OtherUser, [this] {
+        const UserRun swap = runAsUser(OtherUser, [this] {
             const QByteArray dept = QFile::encodeName(drive() + "Dept");
             const bool swapped = ::rename(dept.constData(), (dept + ".moved").constData()) == 0
                 && ::symlink(QFile::encodeName(home() + "private").constData(), dept.constData()) == 0;
@@ -226,7 +179,7 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheH
         });
         ASSERT_EQ(swap.told, QStringLiteral("swapped"));
 
-        const Ran second = hostSaves(QStringLiteral("Maribor"));
+        const UserRun second = hostSaves(QStringLiteral("Maribor"));
         EXPECT_TRUE(second.ok()) << second.status;
         EXPECT_EQ(second.told.split(QLatin1Char('\n')),
                   QStringList({platform::ConfinedFolder::failure(hostFile(), QStringLiteral("written"), ELOOP),
@@ -244,28 +197,15 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheH
 // out of reach, rather than leaving the host to wonder where the network went.
 TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
 {
-    const Ran first = hostSaves(QStringLiteral("Celje"));
-    ASSERT_TRUE(first.ok()) << first.status;
-    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_NO_FATAL_FAILURE(hostSavesFirst());
     const QString shared = drive() + "Dept/Company/Firma.QVNET";
     const QByteArray bytes = contentOf(shared);
     own(shared, OtherUser, 0600);
 
     const QString file = hostFile();
-    const Ran start = asUser(HostUser, [file] {
-        testsupport::RecordedPrompts prompts;
-        platform::setPrompts(&prompts);
-        SettingsStore store;
-        RecordingShell shell(store);
-        store.setNetworkPathTest([](const QString&) { return true; });
-        store.OptionHost = true;
-        store.MyHostName = file;
-        store.MyHostSystem = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    const UserRun start = asTheHost([](SettingsStore& store) {
         (void)ReadHostFile(store);
-        platform::setPrompts(nullptr);
-        return (prompts.texts + QStringList{store.OptionSingleMachine.value() ? QStringLiteral("alone")
-                                                                               : QStringLiteral("on the network")})
-            .join(QLatin1Char('\n'));
+        return store.OptionSingleMachine.value() ? QStringLiteral("alone") : QStringLiteral("on the network");
     });
     EXPECT_TRUE(start.ok()) << start.status;
     const QStringList told = start.told.split(QLatin1Char('\n'));
@@ -281,14 +221,12 @@ TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsToldAtTheStart)
 // counters in place of those the users' postings moved there.
 TEST_F(TheWayToAShare, AHostFileTheHostMayNotReadIsNotWrittenOverByItsSettingsSave)
 {
-    const Ran first = hostSaves(QStringLiteral("Celje"));
-    ASSERT_TRUE(first.ok()) << first.status;
-    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_NO_FATAL_FAILURE(hostSavesFirst());
     const QString shared = drive() + "Dept/Company/Firma.QVNET";
     const QByteArray bytes = contentOf(shared);
     own(shared, OtherUser, 0600);
 
-    const Ran save = hostSaves(QStringLiteral("Maribor"));
+    const UserRun save = hostSaves(QStringLiteral("Maribor"));
     EXPECT_TRUE(save.ok()) << save.status;
     const QStringList told = save.told.split(QLatin1Char('\n'));
     ASSERT_EQ(told.size(), 2) << save.told.toStdString();
@@ -324,7 +262,7 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForALinkAsTheHostCopiesMakesNo
     const QString shared = home() + "office/Dept/Company/QVNET/RAzar";
 
     // A share not made yet is made on the way through the user's own link and the system's.
-    const Ran first = asUser(HostUser, [&] {
+    const UserRun first = runAsUser(HostUser, [&] {
         const platform::FileResult result = HostDataCopy::copy(local, home() + "office/Dept/Branch/QVNET/RAzar", {});
         return result ? QStringLiteral("copied") : result.error;
     });
@@ -338,7 +276,7 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForALinkAsTheHostCopiesMakesNo
         const auto homeBefore = treeOf(home());
         const auto shareBefore = treeOf(drive() + "Dept/Company");
         bool stopped = false;
-        const Ran copied = asUserStoppedOnce(
+        const UserRun copied = asUserStoppedOnce(
             HostUser,
             [&] {
                 if (moment == Moment::AtTheLocksSweep) {
@@ -357,7 +295,7 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForALinkAsTheHostCopiesMakesNo
                 return result ? QStringLiteral("copied") : result.error;
             },
             [&] {
-                const Ran swap = swapTheDepartmentFor(home() + "documents");
+                const UserRun swap = swapTheDepartmentFor(home() + "documents");
                 EXPECT_EQ(swap.told, QStringLiteral("swapped"));
             },
             stopped);

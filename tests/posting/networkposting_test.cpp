@@ -16,27 +16,14 @@ using datafiles::TransactionHeader;
 
 namespace {
 
-// This machine is a user of a host whose share lies in a second folder; the host machine's
-// own store writes and reads the host file there.
-class NetworkPostingTest : public PostingTest {
+class NetworkPostingTest : public HostUserTest {
 protected:
     NetworkPostingTest()
     {
-        fillFirma(hostStore);
-        EXPECT_TRUE(makeHost(hostStore, share()));
-
-        store.setNetworkPathTest(onShare);
-        store.OptionUser = true;
-        store.lblConnectedtohostname = hostFile();
-        store.lblConnectedtohostsystem = share();
         store.Balance = QStringLiteral("0");
         EXPECT_TRUE(datafiles::ReadHostFile(store));
         saveSettings();
     }
-
-    QString share() const { return hostFolder.path() + QStringLiteral("/share/"); }
-    QString hostFile() const { return share() + QStringLiteral("Firma.QVNET"); }
-    QString sharedFolder(const char* kind) const { return share() + "QVNET/RAzar/" + kind + "/"; }
 
     // Another machine posts meanwhile: the host file holds other values now.
     void anotherMachinePosts(const QString& balance, const QString& invoices, const QString& payments)
@@ -54,9 +41,6 @@ protected:
     }
 
     Snapshot everything() const { return snapshot({program.path(), hostFolder.path()}); }
-
-    QTemporaryDir hostFolder;
-    datafiles::SettingsStore hostStore;
 };
 
 // The posting applies its change to the host's values as they are when it posts, in the

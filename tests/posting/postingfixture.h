@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace postingtest {
@@ -57,6 +58,33 @@ protected:
     testsupport::PinnedClock clock{QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0))};
     testsupport::ScopedPrompts prompts;
     datafiles::SettingsStore store;
+};
+
+// This machine is a user of a host whose share lies in a second folder; the host machine's
+// own store writes and reads the host file there. The user's store names the host and takes
+// its paths for network ones; a test sets what else it needs, then reads the host file into
+// it and saves it.
+class HostUserTest : public PostingTest {
+protected:
+    HostUserTest()
+    {
+        fillFirma(hostStore);
+        EXPECT_TRUE(makeHost(hostStore, share()));
+        store.setNetworkPathTest(onShare);
+        store.OptionUser = true;
+        store.lblConnectedtohostname = hostFile();
+        store.lblConnectedtohostsystem = share();
+    }
+
+public:
+    // Open to the cases of a table, which are given the test.
+    QString share() const { return hostFolder.path() + QStringLiteral("/share/"); }
+    QString hostFile() const { return share() + QStringLiteral("Firma.QVNET"); }
+    QString sharedFolder(const char* kind) const { return share() + "QVNET/RAzar/" + kind + "/"; }
+
+protected:
+    QTemporaryDir hostFolder;
+    datafiles::SettingsStore hostStore;
 };
 
 } // namespace postingtest

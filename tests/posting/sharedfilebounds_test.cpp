@@ -129,16 +129,10 @@ std::string changedFiles(const std::map<QString, QByteArray>& before, const std:
 // The share of a host whose installation is another machine; this machine is a user of it. The
 // share's folders may be written by everyone, as a network share's are; this machine's program
 // folder is its own user's alone.
-class SharedFileBounds : public PostingTest {
+class SharedFileBounds : public HostUserTest {
 public:
     SharedFileBounds()
     {
-        fillFirma(hostStore);
-        EXPECT_TRUE(makeHost(hostStore, share()));
-        store.setNetworkPathTest(onShare);
-        store.OptionUser = true;
-        store.lblConnectedtohostname = hostFile();
-        store.lblConnectedtohostsystem = share();
         store.lblUserName = QStringLiteral("tester");
         EXPECT_TRUE(datafiles::ReadHostFile(store));
         saveSettings();
@@ -155,9 +149,6 @@ public:
 
     // This machine's settings, for the cases of a table.
     datafiles::SettingsStore& settings() { return store; }
-    QString share() const { return hostFolder.path() + QStringLiteral("/share/"); }
-    QString hostFile() const { return share() + QStringLiteral("Firma.QVNET"); }
-    QString sharedFolder(const char* kind) const { return share() + "QVNET/RAzar/" + kind + "/"; }
     QString bank() const { return sharedFolder("Contacts") + QStringLiteral("Bank.QVC"); }
     QString lockPath() const { return share() + QStringLiteral("QVNET/RAzar/") + PostingLock::fileName(); }
     QString transaction() const { return sharedFolder("Transactions") + QStringLiteral("42.QVT"); }
@@ -228,9 +219,6 @@ public:
         EXPECT_TRUE(run.ok()) << run.describe();
         return run.told.split(QLatin1Char('\n'));
     }
-
-    QTemporaryDir hostFolder;
-    datafiles::SettingsStore hostStore;
 };
 
 // Every posting, settings save, start and host copy reads the posting lock. One of 256 MiB is

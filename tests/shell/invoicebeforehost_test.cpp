@@ -8,7 +8,7 @@
 // All through the program's own windows, offscreen.
 
 #include "postingfixture.h"
-#include "settingsfixture.h"
+#include "transactionwindowsfixture.h"
 #include "shell/formnames.h"
 #include "grid/documents/documentlist.h"
 #include "platform/decimal.h"
@@ -17,7 +17,6 @@
 #include "windows/payments/frmpayments.h"
 #include "windows/transactions/frmtransactions.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <memory>
 
@@ -28,39 +27,15 @@ namespace {
 
 namespace FormName = shell::FormName;
 
-class InvoiceBeforeTheHost : public SettingsTest {
+class InvoiceBeforeTheHost : public TransactionWindowsTest {
 protected:
-    template <class Window>
-    Window& form(const QString& name)
-    {
-        shell::ProgramWindow* entry = program->windows().find(name);
-        EXPECT_TRUE(entry) << name.toStdString();
-        return static_cast<Window&>(entry->form());
-    }
-
     // On the single machine: a new transaction, the contact handed to it from the contact
     // companies window (which first tells how), one line of that
     // total, and Save, which asks for the file.
     void invoice(const QString& companyFile, const QString& total, const QString& path)
     {
-        if (program->windows().find(FormName::Transactions))
-            form<windows::frmTransactions>(FormName::Transactions).cmdNew_Click();
-        else
-            click(main().lblTransactions);
-        prompts->queueAnswer(Answer::OK); // how to transfer
-        click(main().lblContacts);
-        auto& contacts = form<windows::frmContacts>(FormName::Contacts);
-        prompts->queueOpen(companyFile);
-        contacts.cmdOpen_Click();
-        contacts.List1().SelectItem(1, 1, 1);
-        contacts.menu(QStringLiteral("TransferTo"))->trigger();
-
-        auto& transactions = form<windows::frmTransactions>(FormName::Transactions);
-        grid::DocumentList& list = transactions.List1();
-        for (const auto& [column, text] : {std::pair{1, QStringLiteral("Desk")}, std::pair{2, total},
-                                           std::pair{3, QStringLiteral("1")}, std::pair{4, total}})
-            list.ChangeItem(1, column, text);
-        transactions.setlblChangeStatus(QStringLiteral("1"));
+        newTransactionToFirstContact(companyFile);
+        windows::frmTransactions& transactions = oneLineOf(total);
         prompts->queueSave(path);
         prompts->queueAnswer(Answer::OK); // "Transaction Saved"
         ASSERT_TRUE(transactions.cmdSave_Click()) << prompts->texts().join('|').toStdString();
@@ -188,16 +163,7 @@ TEST_F(InvoiceBeforeTheHost, AUserIsToldThatAPaymentTheHostPostsCanBeEnteredTher
     std::unique_ptr<shell::Program> user;
     {
         ProgramFolderScope scope(userFolder.path());
-        writeCompanySettings();
-        user = std::make_unique<shell::Program>([] {});
-        user->start();
-        takeFoldersForShares(user->store());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return user->startupProbeDone(); }, 60000));
-        user->showSettingsWindow();
-        user->settingsWindow().SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
-        prompts.script().clear();
-        prompts->queueOpen(books.hostFile);
-        user->settingsWindow().OptionUser->click();
+        ASSERT_NO_FATAL_FAILURE(startUserOf(books.hostFile, user));
         ASSERT_TRUE(user->store().OptionUser.value()) << prompts->texts().join('|').toStdString();
         ASSERT_EQ(user->store().CheckReadWrite.Value.value(), 1);
 

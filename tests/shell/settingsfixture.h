@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <memory>
 
 namespace shelltest {
 
@@ -100,6 +101,23 @@ protected:
         prompts->queueSave(hostFile);
         settings().OptionHost->click();
         return hostFile;
+    }
+
+    // Another installation, started with the company's settings in the program folder in use
+    // and made a user of the host file through its Network page (the open dialog answered
+    // with the host file).
+    void startUserOf(const QString& hostFile, std::unique_ptr<shell::Program>& user)
+    {
+        writeCompanySettings();
+        user = std::make_unique<shell::Program>([] {});
+        user->start();
+        takeFoldersForShares(user->store());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return user->startupProbeDone(); }, 60000));
+        user->showSettingsWindow();
+        user->settingsWindow().SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
+        prompts.script().clear();
+        prompts->queueOpen(hostFile);
+        user->settingsWindow().OptionUser->click();
     }
 };
 

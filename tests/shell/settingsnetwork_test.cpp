@@ -637,16 +637,7 @@ TEST_F(NetworkTest, AValueChangedOnTheHostIsReadByTheUser)
     }
     {
         ProgramFolderScope scope(userFolder.path());
-        writeCompanySettings();
-        user = std::make_unique<shell::Program>([] {});
-        user->start();
-        takeFoldersForShares(user->store());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return user->startupProbeDone(); }, 60000));
-        user->showSettingsWindow();
-        user->settingsWindow().SSTab1->setCurrentIndex(shell::frmBalance::NetworkTab);
-        prompts.script().clear();
-        prompts->queueOpen(hostFile);
-        user->settingsWindow().OptionUser->click();
+        ASSERT_NO_FATAL_FAILURE(startUserOf(hostFile, user));
         EXPECT_TRUE(user->store().OptionUser.value());
         EXPECT_EQ(user->store().CheckReadWrite.Value.value(), 1);
         // The user's documents are the host's.

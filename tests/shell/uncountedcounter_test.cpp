@@ -103,6 +103,18 @@ protected:
     QString bank() const { return dataRoot() + QStringLiteral("Contacts/Bank.QVC"); }
     QString transaction(const QString& name) const { return dataRoot() + QStringLiteral("Transactions/") + name; }
     QString payment(const QString& name) const { return dataRoot() + QStringLiteral("Payments/") + name; }
+    // The header of a transaction of 30 from the own company to Ana of Bank.QVC.
+    datafiles::TransactionHeader thirtyToAna() const
+    {
+        datafiles::TransactionHeader h;
+        h.Value.Caption = QStringLiteral("30");
+        h.FromMyCompany = {QStringLiteral("Firma"), true};
+        h.ToMyCompany = {QStringLiteral("Firma"), false};
+        h.tocompany = {bank(), true};
+        h.tocontact = {QStringLiteral("Ana"), true};
+        h.tocompanyiselected.Caption = QStringLiteral("1");
+        return h;
+    }
 
     // The own company as the installation keeps it, on this computer and in a host's host file.
     static void fillOwnCompany(datafiles::SettingsStore& s)
@@ -139,14 +151,8 @@ protected:
         for (const char* kind : {"Contacts", "Transactions", "Payments"})
             ASSERT_TRUE(QDir().mkpath(dataRoot() + QLatin1String(kind)));
         ASSERT_TRUE(postingtest::writeCompanyFile(bank(), {{QStringLiteral("Ana"), QStringLiteral("0")}}));
-        datafiles::TransactionHeader h;
+        datafiles::TransactionHeader h = thirtyToAna();
         h.TransactionNumber.Caption = QStringLiteral("40");
-        h.Value.Caption = QStringLiteral("30");
-        h.FromMyCompany = {QStringLiteral("Firma"), true};
-        h.ToMyCompany = {QStringLiteral("Firma"), false};
-        h.tocompany = {bank(), true};
-        h.tocontact = {QStringLiteral("Ana"), true};
-        h.tocompanyiselected.Caption = QStringLiteral("1");
         const QString forty = transaction(QStringLiteral("40.QVT"));
         writeBytes(forty, postingtest::lineItemBytes(forty));
         ASSERT_TRUE(datafiles::SaveTransactionHeader(forty + QStringLiteral("H"), h));
@@ -622,6 +628,19 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HostFileTakenForNone, ::testing::ValuesIn(Layo
 
 class HostSaveOverNoHostFile : public HostFileTakenForNone {
 protected:
+    // The host started, its settings window showing its own invoice counter, 41, while a user
+    // posts invoice 42 into the host file.
+    void hostShowsItsCounterWhileAUserPostsInvoice42()
+    {
+        ASSERT_NO_FATAL_FAILURE(install(Mode::Host));
+        start(0);
+        ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+        click(main().lblBalance);
+        ASSERT_EQ(settings().InvoiceNumber->text(), "41");
+        ASSERT_NO_FATAL_FAILURE(aUserPostsInvoice42());
+        ASSERT_EQ(shared(), QStringList({"970", "42", "17"}));
+    }
+
     // Another computer, a user of the host in a program folder of its own, posts invoice 42: a
     // transaction of 30 from the own company to Ana, numbered on from the host file's counter.
     void aUserPostsInvoice42()
@@ -632,13 +651,7 @@ protected:
         datafiles::SettingsStore user;
         takeFoldersForShares(user);
         (void)datafiles::LoadSettingsFile(user);
-        datafiles::TransactionHeader h;
-        h.Value.Caption = QStringLiteral("30");
-        h.FromMyCompany = {QStringLiteral("Firma"), true};
-        h.ToMyCompany = {QStringLiteral("Firma"), false};
-        h.tocompany = {bank(), true};
-        h.tocontact = {QStringLiteral("Ana"), true};
-        h.tocompanyiselected.Caption = QStringLiteral("1");
+        const datafiles::TransactionHeader h = thirtyToAna();
         const QString path = transaction(QStringLiteral("42.QVT"));
         posting::TransactionPosting userPosting(user);
         const posting::TransactionResult result =
@@ -663,13 +676,7 @@ protected:
 TEST_P(HostSaveOverNoHostFile, WritesTheSharedValuesEmptyUntilTheyAreSetNeverItsOwn)
 {
     const LayoutCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(install(Mode::Host));
-    start(0);
-    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    click(main().lblBalance);
-    ASSERT_EQ(settings().InvoiceNumber->text(), "41");
-    ASSERT_NO_FATAL_FAILURE(aUserPostsInvoice42());
-    ASSERT_EQ(shared(), QStringList({"970", "42", "17"}));
+    ASSERT_NO_FATAL_FAILURE(hostShowsItsCounterWhileAUserPostsInvoice42());
     const QByteArray found = laidOut(c.layout, valuesLines());
     const bool noHostFile = isNoHostFile(c.layout);
 
@@ -710,13 +717,7 @@ TEST_P(HostSaveOverNoHostFile, WritesTheSharedValuesEmptyUntilTheyAreSetNeverIts
 // file (it is not kept beside itself, which would mean reading it whole).
 TEST_F(HostSaveOverNoHostFile, AHostFileLargerThanAnyIsTakenForNoneAndWrittenWithTheSharedValuesEmpty)
 {
-    ASSERT_NO_FATAL_FAILURE(install(Mode::Host));
-    start(0);
-    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    click(main().lblBalance);
-    ASSERT_EQ(settings().InvoiceNumber->text(), "41");
-    ASSERT_NO_FATAL_FAILURE(aUserPostsInvoice42());
-    ASSERT_EQ(shared(), QStringList({"970", "42", "17"}));
+    ASSERT_NO_FATAL_FAILURE(hostShowsItsCounterWhileAUserPostsInvoice42());
 
     constexpr qint64 Huge = qint64(256) << 20;
     ASSERT_TRUE(QFile::resize(hostFile(), Huge));

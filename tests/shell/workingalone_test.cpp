@@ -8,7 +8,7 @@
 // byte, and the work stays in the window.
 
 #include "postingfixture.h"
-#include "settingsfixture.h"
+#include "transactionwindowsfixture.h"
 #include "shell/formnames.h"
 #include "grid/documents/documentlist.h"
 #include "posting/postingchecks.h"
@@ -18,7 +18,6 @@
 #include "windows/payments/frmpayments.h"
 #include "windows/transactions/frmtransactions.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -37,15 +36,8 @@ QString sharedBooks(const QString& companyFile, const char* kind)
         .arg(companyFile, QLatin1String(kind));
 }
 
-class WorkingAlone : public SettingsTest {
+class WorkingAlone : public TransactionWindowsTest {
 protected:
-    template <class Window>
-    Window& form(const QString& name)
-    {
-        shell::ProgramWindow* entry = program->windows().find(name);
-        EXPECT_TRUE(entry) << name.toStdString();
-        return static_cast<Window&>(entry->form());
-    }
     QString ownData() const { return datafiles::programPath(QStringLiteral("System/RAzar/")); }
     // The messages shown since the script was last cleared, without the file dialogs.
     QStringList messages()
@@ -62,26 +54,8 @@ protected:
     // The contact window is closed then, as Save would close it first.
     windows::frmTransactions& newTransaction(const QString& companyFile, const QString& total)
     {
-        if (program->windows().find(FormName::Transactions))
-            form<windows::frmTransactions>(FormName::Transactions).cmdNew_Click();
-        else
-            click(main().lblTransactions);
-        prompts->queueAnswer(Answer::OK); // how to transfer
-        click(main().lblContacts);
-        auto& contacts = form<windows::frmContacts>(FormName::Contacts);
-        prompts->queueOpen(companyFile);
-        contacts.cmdOpen_Click();
-        contacts.List1().SelectItem(1, 1, 1);
-        contacts.menu(QStringLiteral("TransferTo"))->trigger();
-        EXPECT_EQ(contacts.closeWindow(), windows::CloseOutcome::Closed);
-
-        auto& transactions = form<windows::frmTransactions>(FormName::Transactions);
-        grid::DocumentList& list = transactions.List1();
-        for (const auto& [column, text] : {std::pair{1, QStringLiteral("Desk")}, std::pair{2, total},
-                                           std::pair{3, QStringLiteral("1")}, std::pair{4, total}})
-            list.ChangeItem(1, column, text);
-        transactions.setlblChangeStatus(QStringLiteral("1"));
-        return transactions;
+        EXPECT_EQ(newTransactionToFirstContact(companyFile).closeWindow(), windows::CloseOutcome::Closed);
+        return oneLineOf(total);
     }
 
     // Settings > Network > Single.

@@ -137,9 +137,32 @@ public:
     ~ChildAsUser()
     {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
+            if (!m_ended)
+                ::kill(m_pid, SIGKILL);
             (void)wait();
         }
+    }
+
+    // Waits until the child stops itself (SIGSTOP), at a moment its work wants the test to act
+    // while it waits, or ends: true when it stopped, and it goes on at resume().
+    bool waitUntilStopped()
+    {
+        if (m_pid <= 0 || m_ended)
+            return false;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        if (WIFSTOPPED(status))
+            return true;
+        // It ended, and is waited for no more; wait() tells how.
+        m_ended = true;
+        m_status = status;
+        return false;
+    }
+    void resume()
+    {
+        if (m_pid > 0 && !m_ended)
+            ::kill(m_pid, SIGCONT);
     }
 
     // Waits until it has ended.
@@ -159,8 +182,11 @@ public:
                 break;
         }
         ::close(m_pipe);
-        while (::waitpid(m_pid, &run.status, 0) < 0 && errno == EINTR) {
-        }
+        if (m_ended)
+            run.status = m_status;
+        else
+            while (::waitpid(m_pid, &run.status, 0) < 0 && errno == EINTR) {
+            }
         m_pid = 0;
         run.told = QString::fromUtf8(told);
         return run;
@@ -169,6 +195,8 @@ public:
 private:
     pid_t m_pid = -1;
     int m_pipe = -1;
+    bool m_ended = false; // already waited for, ending with m_status
+    int m_status = 0;
 };
 
 // The work done as the user, waited for at once.
