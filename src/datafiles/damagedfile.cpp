@@ -20,11 +20,23 @@ namespace {
 
 constexpr int MostCopies = 99;
 
-// The damaged files the user has been told of in this run, by path and bytes.
+// The damaged files the user has been told of in this run: by path and bytes as found, or by
+// path and the sentence told of a file that was not read.
 QSet<QByteArray>& toldOf()
 {
     static QSet<QByteArray> told;
     return told;
+}
+
+// Whether the user is still to be told of the file at path as `found` (its bytes, or the
+// sentence for one not read), which counts as told from now.
+bool firstTelling(const QString& path, char kind, const QByteArray& found)
+{
+    const QByteArray key = QFile::encodeName(path) + '\0' + kind + found;
+    if (toldOf().contains(key))
+        return false;
+    toldOf().insert(key);
+    return true;
 }
 
 QString whatItIsNot(LineRule rule, const QString& text)
@@ -166,13 +178,19 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
 bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
                        const platform::ConfinedFolder* share)
 {
-    const QByteArray key = QFile::encodeName(path) + '\0' + bytesAsFound;
-    if (toldOf().contains(key))
+    if (!firstTelling(path, 'B', bytesAsFound))
         return false;
-    toldOf().insert(key);
     QString error;
     const QString copy = keepDamagedCopy(path, bytesAsFound, error, share);
     platform::prompts().MsgBox(text + damagedCopySentence(copy, error), platform::MsgStyle::Critical);
+    return true;
+}
+
+bool reportDamagedUnkept(const QString& path, const QString& text)
+{
+    if (!firstTelling(path, 'S', text.toUtf8()))
+        return false;
+    platform::prompts().MsgBox(text, platform::MsgStyle::Critical);
     return true;
 }
 

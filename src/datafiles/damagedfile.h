@@ -73,6 +73,11 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
 // the user was told now.
 bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
                        const platform::ConfinedFolder* share = nullptr);
+// Tells the user `text`, a sentence naming the file at path and why it is damaged, once per
+// run for the same file and the same sentence, keeping nothing beside it: for a file larger
+// than any of its kind, which keeping would mean reading whole (the sentence names its size,
+// so one that grows again is told again). True when the user was told now.
+bool reportDamagedUnkept(const QString& path, const QString& text);
 
 // Keeps a copy of the bytes of the file found at path beside it: "<path>.damaged", or
 // "<path>.damaged-2" and so on when an earlier copy holds other bytes (an identical one is

@@ -15,7 +15,6 @@
 #include "platform/vb.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -252,12 +251,7 @@ void reportNotAHostFile(const SettingsStore& s, const QString& path, const HostR
 // that size; its sentence names the size.
 void reportOversizedHostFile(const SettingsStore& s, const QString& path, const LineFileReader::Reading& reading)
 {
-    static QSet<QString> told;
-    const QString key = path + QLatin1Char('\0') + reading.error;
-    if (told.contains(key))
-        return;
-    told.insert(key);
-    critical(nothingTakenText(s, path, reading.error).trimmed());
+    (void)reportDamagedUnkept(path, nothingTakenText(s, path, reading.error).trimmed());
 }
 
 // Whether a link stands at the host file's name, or in place of its folder: a write there is

@@ -43,10 +43,9 @@ QString NotAHostFileSentence(const QString& path, const QString& why);
 // is not known; the user is told why, naming it. Nothing is written while such a line holds a
 // text that does not read by its rule (a balance as a number, a counter as a whole number from
 // 0 of at most 15 digits): the user is told, naming the file and the damaged lines. A refused
-// permission to write shows the
-// hosting message and falls back to single-machine mode; any other failure is shown naming
-// the file. Nothing is written, and nothing shown, while MyHostName is empty. True when the
-// file was written.
+// permission to write shows the hosting message and falls back to single-machine mode; any
+// other failure is shown naming the file. Nothing is written, and nothing shown, while
+// MyHostName is empty. True when the file was written.
 bool WriteHostFile(SettingsStore& store);
 
 // Outside single-machine mode: checks that the mode's host file and its data folder can be

@@ -16,6 +16,12 @@ namespace {
 
 const QString DataFolderPart = QStringLiteral("/System/RAzar/");
 
+// This computer's own data folder, where its own books are kept.
+QString ownDataFolder()
+{
+    return datafiles::programPath(QStringLiteral("System/RAzar"));
+}
+
 // The part of a path after a folder it is spelled inside of, "" when it is not; spelled as
 // written, "." and ".." taken away, no link looked at.
 QString below(const QString& path, const QString& folder)
@@ -32,7 +38,7 @@ QString below(const QString& path, const QString& folder)
 bool ofTheSharedBooks(const QString& path)
 {
     return !platform::sharedFolderOf(path).isEmpty()
-        && below(path, datafiles::programPath(QStringLiteral("System/RAzar"))).isEmpty();
+        && below(path, ownDataFolder()).isEmpty();
 }
 
 // A file of the shared books that a posting would change while this computer works alone.
@@ -65,7 +71,7 @@ CheckResult linkOnTheWay(const QString& path)
 bool hostPostsTo(const QString& named, const QString& shared)
 {
     const QString clean = QDir::cleanPath(QFileInfo(named).absoluteFilePath());
-    if (!below(clean, datafiles::programPath(QStringLiteral("System/RAzar"))).isEmpty())
+    if (!below(clean, ownDataFolder()).isEmpty())
         return false;
     const QString sharedRoot = QDir::cleanPath(shared) + QLatin1Char('/');
     for (qsizetype at = clean.indexOf(DataFolderPart); at >= 0; at = clean.indexOf(DataFolderPart, at + 1)) {
@@ -101,7 +107,7 @@ CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Si
     if (!below(named, shared).isEmpty())
         return linkOnTheWay(chosen);
     if (mode == datafiles::NetworkMode::Host) {
-        const QString own = datafiles::programPath(QStringLiteral("System/RAzar"));
+        const QString own = ownDataFolder();
         if (const QString relative = below(named, own); !relative.isEmpty()) {
             chosen = QDir::cleanPath(shared) + QLatin1Char('/') + relative;
             return linkOnTheWay(chosen);
