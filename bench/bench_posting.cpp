@@ -70,20 +70,9 @@ struct Setup {
     // Posts one more unit: the value rises by 1 on every save.
     void postOnce()
     {
-        datafiles::TransactionHeader h;
-        // A header file without its number is not one a posting wrote: the next save refuses it.
-        h.TransactionNumber.Caption = QStringLiteral("1");
-        h.Value.Caption = QString::number(posted + 1);
-        h.oldvalue.Caption = QString::number(posted);
-        h.fromcompany = {fromPath, true};
-        h.fromcontact = {QStringLiteral("Supplier contact %1").arg(PartyRow), true};
-        h.fromcompanyiselected.Caption = QString::number(PartyRow);
-        h.tocompany = {toPath, true};
-        h.tocontact = {QStringLiteral("Customer contact %1").arg(PartyRow), true};
-        h.tocompanyiselected.Caption = QString::number(PartyRow);
         posting::TransactionPosting posting(store);
-        const posting::TransactionResult result =
-            posting.post({posting::SaveKind::Save, h, transaction, lineItems});
+        const posting::TransactionResult result = posting.post(
+            {posting::SaveKind::Save, oneMoreUnit(fromPath, toPath, PartyRow, posted), transaction, lineItems});
         if (result.outcome != posting::Outcome::Posted)
             std::abort();
         ++posted;

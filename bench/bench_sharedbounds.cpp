@@ -334,18 +334,9 @@ struct MillionContacts {
 
     bool postOnce()
     {
-        datafiles::TransactionHeader h;
-        h.TransactionNumber.Caption = QStringLiteral("1");
-        h.Value.Caption = QString::number(posted + 1);
-        h.oldvalue.Caption = QString::number(posted);
-        h.fromcompany = {from, true};
-        h.fromcontact = {QStringLiteral("Supplier contact %1").arg(PartyRow), true};
-        h.fromcompanyiselected.Caption = QString::number(PartyRow);
-        h.tocompany = {to, true};
-        h.tocontact = {QStringLiteral("Customer contact %1").arg(PartyRow), true};
-        h.tocompanyiselected.Caption = QString::number(PartyRow);
         posting::TransactionPosting posting(store);
-        const posting::TransactionResult result = posting.post({posting::SaveKind::Save, h, transaction, lineItems});
+        const posting::TransactionResult result = posting.post(
+            {posting::SaveKind::Save, oneMoreUnit(from, to, PartyRow, posted), transaction, lineItems});
         if (result.outcome != posting::Outcome::Posted)
             return false;
         ++posted;

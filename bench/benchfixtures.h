@@ -1,7 +1,8 @@
 #pragma once
-// Pieces several benchmarks set up the same way: prompts that answer at once, and a company
-// file's contacts laid into a grid.
+// Pieces several benchmarks set up the same way: prompts that answer at once, a company file's
+// contacts laid into a grid, and the header of a posting of one unit between two of them.
 
+#include "datafiles/transactionheaderfile.h"
 #include "grid/gridcore.h"
 #include "platform/prompts.h"
 
@@ -34,4 +35,23 @@ inline void fillCompany(grid::GridCore& core, const QString& prefix, int contact
         core.setCellText(r, 5, QStringLiteral("03 %1").arg(100000 + r));
     }
     core.ClearUndoRedo();
+}
+
+// The header of a transaction of one more unit from the supplier's contact at `row` of the
+// company file `from` to the customer's at `row` of `to`, after `posted` units: its value
+// rises by 1 on every save. It carries its number: a header file without one is not one a
+// posting wrote, and the next save would refuse it.
+inline datafiles::TransactionHeader oneMoreUnit(const QString& from, const QString& to, int row, int posted)
+{
+    datafiles::TransactionHeader h;
+    h.TransactionNumber.Caption = QStringLiteral("1");
+    h.Value.Caption = QString::number(posted + 1);
+    h.oldvalue.Caption = QString::number(posted);
+    h.fromcompany = {from, true};
+    h.fromcontact = {QStringLiteral("Supplier contact %1").arg(row), true};
+    h.fromcompanyiselected.Caption = QString::number(row);
+    h.tocompany = {to, true};
+    h.tocontact = {QStringLiteral("Customer contact %1").arg(row), true};
+    h.tocompanyiselected.Caption = QString::number(row);
+    return h;
 }

@@ -211,6 +211,22 @@ bool prepareShare(datafiles::SettingsStore& user)
     return datafiles::SaveSettingsFile(user);
 }
 
+// The program's start, and the picture `file` of the message it shows that begins with
+// `beginning`; 0 when both were done.
+int takeAtTheStart(const QString& out, const char* file, const QString& beginning)
+{
+    Shooting prompts;
+    platform::setPrompts(&prompts);
+    shell::Program program([] {});
+    const bool taken = take(prompts, out, file, beginning, QString(), [&] { program.start(); });
+    const bool started = windowshot::runUntil([&] { return program.startupProbeDone(); });
+    program.endNow();
+    platform::setPrompts(nullptr);
+    if (!started)
+        std::fprintf(stderr, "messageshot: the program did not start\n");
+    return taken && started ? 0 : 1;
+}
+
 // The share of prepareShare. A posting on another computer was cut short right after its
 // journal showed, and the contact company file it was written for was saved again since: its
 // journal is stale. Another user of the share named that file.
@@ -232,18 +248,8 @@ int takeSharedNameShot(const QString& out)
         std::fprintf(stderr, "messageshot: the share could not be made\n");
         return 1;
     }
-    Shooting prompts;
-    platform::setPrompts(&prompts);
-    shell::Program program([] {});
-    const bool taken = take(prompts, out, "message-shared-name.png",
-                            QStringLiteral("A posting that was cut short was not completed"), QString(),
-                            [&] { program.start(); });
-    const bool started = windowshot::runUntil([&] { return program.startupProbeDone(); });
-    program.endNow();
-    platform::setPrompts(nullptr);
-    if (!started)
-        std::fprintf(stderr, "messageshot: the program did not start\n");
-    return taken && started ? 0 : 1;
+    return takeAtTheStart(out, "message-shared-name.png",
+                          QStringLiteral("A posting that was cut short was not completed"));
 }
 
 // The start of a user of a share whose host file another program emptied: it tells the host
@@ -256,17 +262,7 @@ int takeHostFileNoneShot(const QString& out)
         std::fprintf(stderr, "messageshot: the share could not be made\n");
         return 1;
     }
-    Shooting prompts;
-    platform::setPrompts(&prompts);
-    shell::Program program([] {});
-    const bool taken = take(prompts, out, "message-host-file-none.png", QStringLiteral("The host file \""),
-                            QString(), [&] { program.start(); });
-    const bool started = windowshot::runUntil([&] { return program.startupProbeDone(); });
-    program.endNow();
-    platform::setPrompts(nullptr);
-    if (!started)
-        std::fprintf(stderr, "messageshot: the program did not start\n");
-    return taken && started ? 0 : 1;
+    return takeAtTheStart(out, "message-host-file-none.png", QStringLiteral("The host file \""));
 }
 
 } // namespace
