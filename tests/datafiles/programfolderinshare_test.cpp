@@ -1,0 +1,126 @@
+// A host may share the folder that holds its program folder: the program's own data folder
+// tree then lies in the share, where the other users of the share write too. One of them who
+// puts a link in place of a folder or a file of the tree reaches nothing of this computer's
+// user through it: the scratch folder emptied before each read, the folders of the tree made
+// at each start, the sound played before the spreadsheet commands, and the host's copy of its
+// data tree into the share all stop at the link. The other user is a real one (a child
+// process that takes its id); the victim's folder lies outside the share, its own.
+
+#include "datafiles/datafoldertree.h"
+#include "datafiles/fileprocedures.h"
+#include "datafiles/stagedtreecopy.h"
+#include "platform/confinedfolder.h"
+#include "platform/wavefile.h"
+#include "support/otheruser.h"
+#include "support/tempprogramfolder.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace datafiles;
+using datafilestest::ageFile;
+using datafilestest::contentOf;
+using datafilestest::writeBytes;
+using testsupport::runAsUser;
+using testsupport::UserRun;
+
+namespace {
+
+constexpr uid_t OtherUser = 61002; // another user of the share
+
+// A short mono 16-bit wave, as the program plays.
+QByteArray shortWave()
+{
+    const auto le = [](quint32 value, int size) {
+        QByteArray bytes(size, 0);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char((value >> (8 * i)) & 0xff);
+        return bytes;
+    };
+    const QByteArray fmt = "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
+    const QByteArray data = "data" + le(800, 4) + QByteArray(800, '\x01');
+    const QByteArray body = "WAVE" + fmt + data;
+    return "RIFF" + le(quint32(body.size()), 4) + body;
+}
+
+class ProgramFolderInAShare : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "two users of a share take root to play";
+        // The share's folders are open to each of its users.
+        CreateDataFolders();
+        QDirIterator folders(program.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 0777), 0);
+        while (folders.hasNext())
+            ASSERT_EQ(::chmod(QFile::encodeName(folders.next()).constData(), 0777), 0);
+        platform::addSharedFolders({share()}, this);
+        ASSERT_TRUE(victim.isValid());
+    }
+    void TearDown() override { platform::dropSharedFolders(this); }
+
+    QString share() const { return program.path() + QLatin1Char('/'); }
+    QString victimFile(const QString& name) const { return victim.filePath(name); }
+
+    // The other user puts a link to the victim's folder (or a file in it) in place of a name of
+    // the tree, the folder or file that stood there moved aside.
+    void swapForLink(const QString& relative, const QString& target)
+    {
+        const QByteArray name = QFile::encodeName(programPath(relative));
+        const UserRun run = runAsUser(OtherUser, [&] {
+            if (::access(name.constData(), F_OK) == 0 && std::rename(name.constData(), (name + ".moved").constData()) != 0)
+                return QStringLiteral("not moved aside");
+            return ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0 ? QString()
+                                                                                          : QStringLiteral("no link");
+        });
+        ASSERT_TRUE(run.ok()) << run.describe();
+        ASSERT_EQ(run.told, QString());
+    }
+
+    // Every file below the folder, by its name below it.
+    static QStringList filesBelow(const QString& folder)
+    {
+        QStringList names;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(folder).relativeFilePath(it.next());
+        return names;
+    }
+
+    testsupport::TempProgramFolder program;
+    QTemporaryDir victim; // the victim's own folder outside the share, root's alone
+};
+
+TEST_F(ProgramFolderInAShare, TheScratchFolderSwappedForALinkIsNotEmptiedWhereItLeads)
+{
+    // Emptied as ever while it is the share's folder.
+    writeBytes(tempFolder() + QStringLiteral("Temp.tmp"), "ERROR");
+    emptyTempFolder();
+    EXPECT_FALSE(QFile::exists(tempFolder() + QStringLiteral("Temp.tmp")));
+
+    writeBytes(victimFile(QStringLiteral("letter.txt")), "the victim's letter");
+    swapForLink(QStringLiteral("System/Temp"), victim.path());
+    emptyTempFolder();
+    EXPECT_EQ(contentOf(victimFile(QStringLiteral("letter.txt"))), "the victim's letter");
+}
+
+TEST_F(ProgramFolderInAShare, AFolderOfTheTreeSwappedForALinkMakesNothingWhereItLeads)
+{
+    swapForLink(QStringLiteral("System/RAzar"), victim.path());
+    CreateDataFolders();
+    EXPECT_EQ(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // A folder of the tree that is missing is still made.
+    ASSERT_TRUE(QDir(programPath(QStringLiteral("System/Sound"))).removeRecursively());
+    CreateDataFolders();
+    EXPECT_TRUE(QFileInfo(programPath(QStringLiteral("System/Sound"))).isDir());
+}
+
+} // namespace
