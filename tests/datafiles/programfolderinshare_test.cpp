@@ -123,4 +123,14 @@ TEST_F(ProgramFolderInAShare, AFolderOfTheTreeSwappedForALinkMakesNothingWhereIt
     EXPECT_TRUE(QFileInfo(programPath(QStringLiteral("System/Sound"))).isDir());
 }
 
+TEST_F(ProgramFolderInAShare, TheSoundLaidAsALinkToAFileOfTheVictimsIsNotRead)
+{
+    writeBytes(soundFilePath(), shortWave());
+    ASSERT_TRUE(platform::WaveFile::load(soundFilePath()).has_value()); // the share's own sound plays
+
+    writeBytes(victimFile(QStringLiteral("ring.wav")), shortWave());
+    swapForLink(QStringLiteral("System/Sound/2.wav"), victimFile(QStringLiteral("ring.wav")));
+    EXPECT_FALSE(platform::WaveFile::load(soundFilePath()).has_value());
+}
+
 } // namespace
