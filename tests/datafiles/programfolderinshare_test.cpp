@@ -133,4 +133,20 @@ TEST_F(ProgramFolderInAShare, TheSoundLaidAsALinkToAFileOfTheVictimsIsNotRead)
     EXPECT_FALSE(platform::WaveFile::load(soundFilePath()).has_value());
 }
 
+TEST_F(ProgramFolderInAShare, TheDataTreeSwappedForALinkIsNotCopiedIntoTheShare)
+{
+    // The share holds a company file of the name the victim's folder holds, newer and other.
+    const QString destination = share() + QStringLiteral("QVNET/RAzar");
+    writeBytes(destination + QStringLiteral("/Contacts/Secret.QVC"), "the share's company file");
+    writeBytes(victimFile(QStringLiteral("Contacts/Secret.QVC")), "the victim's company file");
+    ageFile(victimFile(QStringLiteral("Contacts/Secret.QVC")), 3600);
+    swapForLink(QStringLiteral("System/RAzar"), victim.path());
+
+    const QString source = programPath(QStringLiteral("System/RAzar"));
+    EXPECT_TRUE(StagedTreeCopy::newerFiles(source, destination, {}, share()).empty());
+    EXPECT_FALSE(CopyFolderTree(source, destination, true).ok);
+    EXPECT_EQ(filesBelow(share() + QStringLiteral("QVNET")), QStringList{QStringLiteral("RAzar/Contacts/Secret.QVC")});
+    EXPECT_EQ(contentOf(destination + QStringLiteral("/Contacts/Secret.QVC")), "the share's company file");
+}
+
 } // namespace
