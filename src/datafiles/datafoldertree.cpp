@@ -13,15 +13,15 @@ namespace {
 
 // A folder of the tree reached through a handle: the share's, when the folder lies below a
 // share the settings name (a host may share the folder that holds the program folder, and
-// its other users then write in the tree too), else the program folder's own, opened
-// following only this user's and the system's links (the settings may not be read yet).
-// Either way no link below the handle's folder is followed.
+// its other users then write in the tree too), else a handle on the folder that holds it (on
+// the folder itself, `itself`), opened following only this user's and the system's links (the
+// settings may not be read yet). Either way no link below the handle's folder is followed.
 struct TreeFolder {
     platform::ConfinedFolder handle;
     QString relative; // the folder's name below the handle's folder
 };
 
-TreeFolder treeFolder(const QString& folder)
+TreeFolder treeFolder(const QString& folder, bool itself = false)
 {
     const QString path = programPath(folder);
     if (const QString share = platform::sharedFolderOf(path); !share.isEmpty()) {
@@ -29,7 +29,11 @@ TreeFolder treeFolder(const QString& folder)
         QString relative = handle.relativeName(path);
         return {std::move(handle), std::move(relative)};
     }
-    return {platform::ConfinedFolder(platform::programFolder()), folder};
+    if (itself)
+        return {platform::ConfinedFolder(path), QStringLiteral(".")};
+    const qsizetype cut = folder.lastIndexOf(QLatin1Char('/'));
+    return {platform::ConfinedFolder(cut < 0 ? platform::programFolder() : programPath(folder.left(cut))),
+            folder.mid(cut + 1)};
 }
 
 } // namespace
@@ -96,7 +100,7 @@ void emptyTempFolder()
     // Listed and emptied through a handle: when a link stands in place of the folder (or of
     // one above it in the tree), nothing of the folder it leads to is removed; a link in the
     // folder is removed itself.
-    const TreeFolder temp = treeFolder(QStringLiteral("System/Temp"));
+    const TreeFolder temp = treeFolder(QStringLiteral("System/Temp"), true);
     platform::FileHandle folder;
     QList<platform::FolderEntry> entries;
     if (temp.handle.openFolder(temp.relative, folder) != 0 || platform::listIn(folder.fd(), entries) != 0)

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,7 +100,23 @@ protected:
     QTemporaryDir victim; // the victim's own folder outside the share, root's alone
 };
 
-TEST_F(ProgramFolderInAShare, TheScratchFolderSwappedForALinkIsNotEmptiedWhereItLeads)
+// The tree is made and emptied as safely at the start, before the settings name the share, as
+// once they name it.
+class TheTreeInAShare : public ProgramFolderInAShare, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderInAShare::SetUp();
+        if (!GetParam())
+            platform::dropSharedFolders(static_cast<ProgramFolderInAShare*>(this));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, TheTreeInAShare, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "NamedByTheSettings" : "AtTheStart");
+});
+
+TEST_P(TheTreeInAShare, TheScratchFolderSwappedForALinkIsNotEmptiedWhereItLeads)
 {
     // Emptied as ever while it is the share's folder.
     writeBytes(tempFolder() + QStringLiteral("Temp.tmp"), "ERROR");
@@ -112,7 +129,7 @@ TEST_F(ProgramFolderInAShare, TheScratchFolderSwappedForALinkIsNotEmptiedWhereIt
     EXPECT_EQ(contentOf(victimFile(QStringLiteral("letter.txt"))), "the victim's letter");
 }
 
-TEST_F(ProgramFolderInAShare, AFolderOfTheTreeSwappedForALinkMakesNothingWhereItLeads)
+TEST_P(TheTreeInAShare, AFolderOfTheTreeSwappedForALinkMakesNothingWhereItLeads)
 {
     swapForLink(QStringLiteral("System/RAzar"), victim.path());
     CreateDataFolders();
