@@ -2,16 +2,21 @@
 // tree then lies in the share, where the other users of the share write too. One of them who
 // puts a link in place of a folder or a file of the tree reaches nothing of this computer's
 // user through it: the scratch folder emptied before each read, the folders of the tree made
-// at each start, the sound played before the spreadsheet commands, and the host's copy of its
-// data tree into the share all stop at the link. The other user is a real one (a child
+// at each start, the settings file read at each start (before the settings name the share),
+// the sound played before the spreadsheet commands, and the host's copy of its data tree into
+// the share all stop at the link. The other user is a real one (a child
 // process that takes its id); the victim's folder lies outside the share, its own.
 
 #include "datafiles/datafoldertree.h"
 #include "datafiles/fileprocedures.h"
+#include "datafiles/settingsfile.h"
+#include "datafiles/settingsstore.h"
 #include "datafiles/stagedtreecopy.h"
 #include "platform/confinedfolder.h"
 #include "platform/wavefile.h"
+#include "recordingshell.h"
 #include "support/otheruser.h"
+#include "support/scopedprompts.h"
 #include "support/tempprogramfolder.h"
 #include "testfiles.h"
 
@@ -164,6 +169,29 @@ TEST_F(ProgramFolderInAShare, TheDataTreeSwappedForALinkIsNotCopiedIntoTheShare)
     EXPECT_FALSE(CopyFolderTree(source, destination, true).ok);
     EXPECT_EQ(filesBelow(share() + QStringLiteral("QVNET")), QStringList{QStringLiteral("RAzar/Contacts/Secret.QVC")});
     EXPECT_EQ(contentOf(destination + QStringLiteral("/Contacts/Secret.QVC")), "the share's company file");
+}
+
+// At the start the settings have named no share yet: a link laid at the settings file leads
+// to nothing, even then.
+TEST_F(ProgramFolderInAShare, TheSettingsFileLaidAsALinkIsNotReadAtTheStart)
+{
+    platform::dropSharedFolders(this);
+    {
+        SettingsStore victims;
+        victims.CompanyName = QStringLiteral("Victim Ltd");
+        ASSERT_TRUE(SaveSettingsFile(victims));
+    }
+    ASSERT_TRUE(QFile::rename(settingsFilePath(), victimFile(QStringLiteral("0.dat"))));
+    swapForLink(QStringLiteral("System/RAzar/sys/0.dat"), victimFile(QStringLiteral("0.dat")));
+
+    testsupport::ScopedPrompts prompts;
+    prompts->queueAnswer(platform::Answer::OK); // the file could not be read: told
+    SettingsStore store;
+    datafilestest::RecordingShell shell{store};
+    EXPECT_EQ(LoadSettingsFile(store), LineFileReader::Status::Unreadable);
+    EXPECT_NE(store.CompanyName.value(), QStringLiteral("Victim Ltd"));
+    ASSERT_EQ(prompts->recorded().size(), 1);
+    EXPECT_TRUE(prompts->recorded()[0].text.contains(QStringLiteral("could not be read"))) << prompts->recorded()[0].text.toStdString();
 }
 
 } // namespace
