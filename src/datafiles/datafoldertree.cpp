@@ -2,13 +2,41 @@
 
 #include "datafiles/fileprocedures.h"
 #include "datafiles/settingsstore.h"
+#include "platform/confinedfolder.h"
 #include "platform/programfolder.h"
 #include "platform/safefile.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace datafiles {
+
+namespace {
+
+// A folder of the tree reached through a handle: the share's, when the folder lies below a
+// share the settings name (a host may share the folder that holds the program folder, and
+// its other users then write in the tree too), else a handle on the folder that holds it (on
+// the folder itself, `itself`), opened following only this user's and the system's links (the
+// settings may not be read yet). Either way no link below the handle's folder is followed.
+struct TreeFolder {
+    platform::ConfinedFolder handle;
+    QString relative; // the folder's name below the handle's folder
+};
+
+TreeFolder treeFolder(const QString& folder, bool itself = false)
+{
+    const QString path = programPath(folder);
+    if (const QString share = platform::sharedFolderOf(path); !share.isEmpty()) {
+        platform::ConfinedFolder handle(share);
+        QString relative = handle.relativeName(path);
+        return {std::move(handle), std::move(relative)};
+    }
+    if (itself)
+        return {platform::ConfinedFolder(path), QStringLiteral(".")};
+    const qsizetype cut = folder.lastIndexOf(QLatin1Char('/'));
+    return {platform::ConfinedFolder(cut < 0 ? platform::programFolder() : programPath(folder.left(cut))),
+            folder.mid(cut + 1)};
+}
+
+} // namespace
 
 const QStringList& DataFolderTree()
 {
@@ -34,10 +62,11 @@ const QStringList& DataFolderTree()
 
 void CreateDataFolders()
 {
+    // One level each, through a handle: a link that another user of a share puts in place of
+    // a folder of the tree makes nothing where it leads. A failure is passed over.
     for (const QString& folder : DataFolderTree()) {
-        const QString path = programPath(folder);
-        if (!FolderExists(path))
-            QDir().mkdir(path); // one level; a failure is passed over
+        const TreeFolder made = treeFolder(folder);
+        (void)made.handle.makeFolder(made.relative);
     }
 }
 
@@ -68,9 +97,17 @@ QString soundFilePath()
 
 void emptyTempFolder()
 {
-    const QDir temp(tempFolder());
-    for (const QString& name : temp.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(temp.filePath(name));
+    // Listed and emptied through a handle: when a link stands in place of the folder (or of
+    // one above it in the tree), nothing of the folder it leads to is removed; a link in the
+    // folder is removed itself.
+    const TreeFolder temp = treeFolder(QStringLiteral("System/Temp"), true);
+    platform::FileHandle folder;
+    QList<platform::FolderEntry> entries;
+    if (temp.handle.openFolder(temp.relative, folder) != 0 || platform::listIn(folder.fd(), entries) != 0)
+        return;
+    for (const platform::FolderEntry& entry : entries)
+        if (!entry.folder)
+            (void)platform::removeIn(folder.fd(), entry.name);
 }
 
 QString DataRoot(const SettingsStore& store)

@@ -7,11 +7,13 @@
 #include "datafiles/postinglock.h"
 #include "datafiles/settingsstore.h"
 #include "datafiles/scramble.h"
+#include "platform/confinedfolder.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
 #include "platform/shownname.h"
 #include "platform/vb.h"
 
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
@@ -380,6 +382,12 @@ bool SaveSettingsFile(SettingsStore& store)
 LineFileReader::Status LoadSettingsFile(SettingsStore& store)
 {
     const QString path = settingsFilePath();
+    // The program folder may lie in a share (a host may share the folder that holds it), and
+    // the settings are read before they name any share: so the file is read through a handle
+    // on its folder, opened following only this user's and the system's links, and no link at
+    // its name is followed. One that another user put there would bring a file of this user's
+    // from elsewhere into the settings, and from there into the share at their next save.
+    const platform::ConfinedReads confined(QFileInfo(path).absolutePath());
     const LineFileReader::Reading reading = readLines(path, KeyLine, SettingsFileMaxBytes);
     switch (reading.status) {
     case LineFileReader::Status::Missing:

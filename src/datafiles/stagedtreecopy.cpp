@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <string_view>
@@ -106,29 +105,57 @@ bool sameVersion(const FileStamp& seen, const struct stat& now)
     return seen.inode == quint64(now.st_ino) && seen.size == qint64(now.st_size) && seen.modifiedNs == modifiedNs(now);
 }
 
-// The source's entries, symbolic links and other non-folders told apart without following
-// them. False when the folder cannot be read. The source is this installation's own tree,
-// listed by its path.
-bool listFolder(const QByteArray& folder, QList<FolderEntry>& entries)
+// The source is this installation's own tree, which lies in a share where the host shares
+// the folder that holds its program folder: there other users write in it too, and a link one
+// of them puts in place of the source, or of a folder in it, would have the copy bring
+// whatever it leads to (a folder of this user's) into the share. So the source is opened
+// through a handle on the share that holds it, elsewhere following only this user's and the
+// system's links on the way (as a share's own folder is opened), and everything below it is
+// reached through handles, no link followed. -1 with errno.
+int openSource(const QString& source)
 {
-    entries.clear();
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return false;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        FolderEntry entry{QByteArray(e->d_name), false};
-        if (e->d_type == DT_DIR) {
-            entry.folder = true;
-        } else if (e->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            entry.folder = ::lstat((folder + '/' + entry.name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        entries.append(std::move(entry));
+    const QString clean = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+    FileHandle folder;
+    int error = 0;
+    if (const QString share = platform::sharedFolderOf(clean); !share.isEmpty()) {
+        const ConfinedFolder handle(share);
+        const QString relative = handle.relativeName(clean);
+        error = relative.isEmpty() ? EXDEV : handle.openFolder(relative, folder);
+    } else {
+        error = ConfinedFolder(clean).openFolder(QStringLiteral("."), folder);
     }
-    ::closedir(dir);
-    return true;
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return folder.release();
+}
+
+// The entries of an open folder of the source, symbolic links and other non-folders told
+// apart without following them. False when the folder cannot be read (errno tells).
+bool listFolder(int folder, QList<FolderEntry>& entries)
+{
+    const int error = platform::listIn(folder, entries);
+    errno = error;
+    return error == 0;
+}
+
+// Opens a file of an open folder of the source for reading: a link at the name is not
+// followed, and a named pipe is never waited on (only a regular file is read: EINVAL).
+// -1 with errno.
+int openSourceFile(int folder, const QByteArray& name)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    const int error = ::fstat(fd, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : EINVAL);
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 // Enters a folder of an open one as a folder only: a link standing at the name is not
@@ -261,9 +288,9 @@ int copyOpenFile(int in, int folder, const QByteArray& name, mode_t mode, bool k
     return error;
 }
 
-bool sameBytes(const QByteArray& ours, int theirFolder, const QByteArray& theirs)
+bool sameBytes(int ourFolder, const QByteArray& ours, int theirFolder, const QByteArray& theirs)
 {
-    FileHandle a(::open(ours.constData(), O_RDONLY | O_CLOEXEC));
+    FileHandle a(openSourceFile(ourFolder, ours));
     FileHandle b(::openat(theirFolder, theirs.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat x {}, y {};
     if (!a.isOpen() || !b.isOpen() || ::fstat(a.fd(), &x) != 0 || ::fstat(b.fd(), &y) != 0 || x.st_size != y.st_size)
@@ -1056,9 +1083,11 @@ private:
     }
     QString workPath(const QByteArray& name) const { return m_work + QLatin1Char('/') + QFile::decodeName(name); }
     platform::FileResult mirrorDestination(int from, int to, const QByteArray& relative);
-    platform::FileResult copySource(const QByteArray& from, int to, const QByteArray& relative);
-    platform::FileResult copyOneFile(const QByteArray& from, int to, const QByteArray& name, const QByteArray& relative);
-    bool keepsNewer(const QByteArray& relative, const QByteArray& from) const;
+    // `from` is the source folder's handle, `fromPath` its path (named in messages).
+    platform::FileResult copySource(int from, const QByteArray& fromPath, int to, const QByteArray& relative);
+    platform::FileResult copyOneFile(int from, const QByteArray& fromPath, int to, const QByteArray& name,
+                                     const QByteArray& relative);
+    bool keepsNewer(const QByteArray& relative, int from, const QByteArray& name) const;
     platform::FileResult keepChanges();
     platform::FileResult putInPlace(bool destinationExists);
     platform::FileResult settle(const QByteArray& oldTree);
@@ -1142,13 +1171,13 @@ platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArra
 
 // A file of the destination that is newer than the source's stays, unless the caller listed
 // it as one to replace and it is still as it was listed.
-bool Copier::keepsNewer(const QByteArray& relative, const QByteArray& from) const
+bool Copier::keepsNewer(const QByteArray& relative, int from, const QByteArray& name) const
 {
     if (!m_options.replacedNewer)
         return false;
     const auto seen = m_manifest.seen.find(relative);
     struct stat source {};
-    if (seen == m_manifest.seen.end() || seen->second.folder || ::stat(from.constData(), &source) != 0
+    if (seen == m_manifest.seen.end() || seen->second.folder || platform::statIn(from, name, source) != 0
         || seen->second.stamp.modifiedNs <= stampOf(source).modifiedNs)
         return false;
     const QString path = QFile::decodeName(relative);
@@ -1158,7 +1187,7 @@ bool Copier::keepsNewer(const QByteArray& relative, const QByteArray& from) cons
     });
 }
 
-platform::FileResult Copier::copyOneFile(const QByteArray& from, int to, const QByteArray& name,
+platform::FileResult Copier::copyOneFile(int fromFolder, const QByteArray& from, int to, const QByteArray& name,
                                          const QByteArray& relative)
 {
     mode_t mode = 0666;
@@ -1172,7 +1201,7 @@ platform::FileResult Copier::copyOneFile(const QByteArray& from, int to, const Q
                                .arg(platform::shownName(shown(relative)), QString::fromLocal8Bit(std::strerror(EACCES)))};
         if (!m_options.overwrite)
             return {false, QStringLiteral("The file \"%1\" already exists.").arg(platform::shownName(shown(relative)))};
-        if (keepsNewer(relative, from))
+        if (keepsNewer(relative, fromFolder, name))
             return Done;
         if (S_ISREG(old.st_mode))
             mode = old.st_mode & 07777;
@@ -1181,21 +1210,20 @@ platform::FileResult Copier::copyOneFile(const QByteArray& from, int to, const Q
             return failed(QStringLiteral("file"), QFile::decodeName(from), errno);
     }
     struct stat copied {};
-    if (const int error = copyOpenFile(::open(from.constData(), O_RDONLY | O_CLOEXEC), to, name, mode, mode != 0666,
-                                       &copied))
+    if (const int error = copyOpenFile(openSourceFile(fromFolder, name), to, name, mode, mode != 0666, &copied))
         return failed(QStringLiteral("file"), QFile::decodeName(from), error);
     m_manifest.placed[relative] = {quint64(copied.st_ino), false};
     return Done;
 }
 
-platform::FileResult Copier::copySource(const QByteArray& from, int to, const QByteArray& relative)
+platform::FileResult Copier::copySource(int from, const QByteArray& fromPath, int to, const QByteArray& relative)
 {
     QList<FolderEntry> entries;
     if (!listFolder(from, entries))
-        return failed(QStringLiteral("folder"), QFile::decodeName(from), errno);
+        return failed(QStringLiteral("folder"), QFile::decodeName(fromPath), errno);
     for (const FolderEntry& entry : entries) {
         const QByteArray path = below(relative, entry.name);
-        const QByteArray a = from + '/' + entry.name;
+        const QByteArray a = fromPath + '/' + entry.name;
         if (m_options.leftOut && m_options.leftOut(QFile::decodeName(path)))
             continue;
         if (entry.folder) {
@@ -1210,16 +1238,19 @@ platform::FileResult Copier::copySource(const QByteArray& from, int to, const QB
             const FileHandle sub(openSub(to, entry.name));
             if (!sub.isOpen())
                 return {false, QStringLiteral("The folder \"%1\" could not be made.").arg(platform::shownName(shown(path)))};
-            if (auto result = copySource(a, sub.fd(), path); !result)
+            const FileHandle inSource(openSub(from, entry.name));
+            if (!inSource.isOpen())
+                return failed(QStringLiteral("folder"), QFile::decodeName(a), errno);
+            if (auto result = copySource(inSource.fd(), a, sub.fd(), path); !result)
                 return result;
             continue;
         }
         struct stat info {};
-        if (::lstat(a.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        if (platform::statIn(from, entry.name, info) == 0 && S_ISLNK(info.st_mode))
             continue; // links are not followed
         if (platform::isTemporaryFileName(QFile::decodeName(entry.name)))
             continue; // a save in progress or one that died is no document
-        if (auto result = copyOneFile(a, to, entry.name, path); !result)
+        if (auto result = copyOneFile(from, a, to, entry.name, path); !result)
             return result;
         if (m_options.fileCopied)
             m_options.fileCopied();
@@ -1486,8 +1517,11 @@ platform::FileResult Copier::run()
                             : mirrorDestination(m_old.fd(), m_tree.fd(), QByteArray());
         reach(TreeCopyStep::DestinationLinked);
     }
-    if (result)
-        result = copySource(QFile::encodeName(m_source), m_tree.fd(), QByteArray());
+    if (result) {
+        const FileHandle source(openSource(m_source));
+        result = source.isOpen() ? copySource(source.fd(), QFile::encodeName(m_source), m_tree.fd(), QByteArray())
+                                 : failed(QStringLiteral("folder"), m_source, errno);
+    }
     if (result) {
         reach(TreeCopyStep::SourceCopied);
         result = putInPlace(exists);
@@ -1504,11 +1538,11 @@ platform::FileResult Copier::run()
     return result;
 }
 
-void newerBelow(const QByteArray& source, int destination, const QByteArray& relative,
+void newerBelow(int source, int destination, const QByteArray& relative,
                 const std::function<bool(const QString&)>& leftOut, std::vector<NewerFile>& found)
 {
     QList<FolderEntry> entries;
-    if (!listFolder(relative.isEmpty() ? source : source + '/' + relative, entries))
+    if (!listFolder(source, entries))
         return;
     for (const FolderEntry& entry : entries) {
         const QByteArray path = below(relative, entry.name);
@@ -1516,17 +1550,17 @@ void newerBelow(const QByteArray& source, int destination, const QByteArray& rel
             continue;
         if (entry.folder) {
             const FileHandle theirs(openSub(destination, entry.name));
-            if (theirs.isOpen())
-                newerBelow(source, theirs.fd(), path, leftOut, found);
+            const FileHandle ours(openSub(source, entry.name));
+            if (theirs.isOpen() && ours.isOpen())
+                newerBelow(ours.fd(), theirs.fd(), path, leftOut, found);
             continue;
         }
-        const QByteArray ours = source + '/' + path;
         struct stat a {}, b {};
-        if (platform::isTemporaryFileName(QFile::decodeName(entry.name)) || ::lstat(ours.constData(), &a) != 0
+        if (platform::isTemporaryFileName(QFile::decodeName(entry.name)) || platform::statIn(source, entry.name, a) != 0
             || !S_ISREG(a.st_mode) || platform::statIn(destination, entry.name, b) != 0 || !S_ISREG(b.st_mode))
             continue;
         const FileStamp stamp = stampOf(b);
-        if (stamp.modifiedNs <= stampOf(a).modifiedNs || sameBytes(ours, destination, entry.name))
+        if (stamp.modifiedNs <= stampOf(a).modifiedNs || sameBytes(source, entry.name, destination, entry.name))
             continue;
         found.push_back({QFile::decodeName(path), QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000), stamp});
     }
@@ -1557,7 +1591,10 @@ std::vector<NewerFile> StagedTreeCopy::newerFiles(const QString& source, const Q
     FileHandle tree;
     if (target.isEmpty() || folder.openFolder(target, tree) != 0)
         return found;
-    newerBelow(QFile::encodeName(source), tree.fd(), QByteArray(), leftOut, found);
+    const FileHandle ours(openSource(source));
+    if (!ours.isOpen())
+        return found;
+    newerBelow(ours.fd(), tree.fd(), QByteArray(), leftOut, found);
     std::stable_sort(found.begin(), found.end(), [](const NewerFile& a, const NewerFile& b) {
         return a.stamp.modifiedNs > b.stamp.modifiedNs;
     });

@@ -1,13 +1,15 @@
 #include "platform/wavefile.h"
 
-#include <QFile>
+#include "platform/safefile.h"
+
 #include <QtEndian>
 
 namespace platform {
 
 namespace {
 
-constexpr qint64 MaxWaveBytes = 64 * 1024 * 1024; // far beyond any short program sound
+// Far beyond any short program sound: a larger file is refused unread.
+constexpr qint64 MaxWaveBytes = 64 * 1024 * 1024;
 
 quint16 u16(const QByteArray& b, qsizetype at)
 {
@@ -88,10 +90,14 @@ std::optional<WaveFile> WaveFile::parse(const QByteArray& bytes)
 
 std::optional<WaveFile> WaveFile::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxWaveBytes)
+    // The sound lies in the program folder, which may lie in a share (a host may share the
+    // folder that holds it): it is read as every file of a share is, through a handle on the
+    // share with no link followed, judged by its size before any of it is read and held to
+    // that size however it grows meanwhile; a named pipe at its name is never waited on.
+    QByteArray bytes;
+    if (!readWholeFile(path, MaxWaveBytes, bytes))
         return std::nullopt;
-    return parse(file.readAll());
+    return parse(bytes);
 }
 
 } // namespace platform
