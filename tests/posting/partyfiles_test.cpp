@@ -269,8 +269,8 @@ struct Refused {
     std::function<QString(PartyFiles&)> named;
     Refusal refusal;
     // The message, "%1" the file named, "%2" the shared data folder, "%3" the transaction's
-    // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file;
-    // empty: not looked at.
+    // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file,
+    // "%6" the sentence of a link on the way to the share's Bank.QVC; empty: not looked at.
     const char* text;
     // The payment file chosen, when not the payments folder's next one.
     std::function<QString(PartyFiles&)> paymentFile = {};
@@ -302,6 +302,8 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
     if (*c.text) {
         const QString expected =
             QString::fromUtf8(c.text)
+                .replace(QStringLiteral("%6"),
+                         platform::ConfinedFolder::failure(sharedContacts() + "Bank.QVC", QStringLiteral("read"), ELOOP))
                 .replace(QStringLiteral("%5"), c.paymentFile ? c.paymentFile(*this) : QString())
                 .replace(QStringLiteral("%4"), platform::ConfinedFolder::failure(named, QStringLiteral("read"), ELOOP))
                 .replace(QStringLiteral("%3"), transaction)
@@ -386,6 +388,22 @@ INSTANTIATE_TEST_SUITE_P(
                 Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
         // A link in the share on the way to the company file is told, not a missing file.
         Refused{"OnAUsersComputerALinkInPlaceOfTheSharedContacts", Mode::User, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    t.linkInPlaceOfTheSharedContacts();
+                    return t.sharedContacts() + "Bank.QVC";
+                },
+                Refusal::FileUnreadable, "%4"},
+        // On the host, a file of its own data folder is looked for in the share, and a link there
+        // is told, naming the shared copy it stands on the way to.
+        Refused{"OnTheHostALinkInPlaceOfTheSharedCopyOfItsOwnFile", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    t.linkInPlaceOfTheSharedContacts();
+                    return t.contactsFolder() + "Bank.QVC";
+                },
+                Refusal::FileUnreadable, "%6"},
+        // Working alone, a link on the way to a shared company file is told as such, not as a
+        // file of the shared books.
+        Refused{"AloneALinkInPlaceOfTheSharedContacts", Mode::HostAlone, Kind::TransactionSave,
                 [](PartyFiles& t) {
                     t.linkInPlaceOfTheSharedContacts();
                     return t.sharedContacts() + "Bank.QVC";
