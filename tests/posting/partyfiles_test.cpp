@@ -270,7 +270,8 @@ struct Refused {
     Refusal refusal;
     // The message, "%1" the file named, "%2" the shared data folder, "%3" the transaction's
     // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file,
-    // "%6" the sentence of a link on the way to the share's Bank.QVC; empty: not looked at.
+    // "%6" the sentence of a link on the way to the share's Bank.QVC, "%7" that of a link at the
+    // payment file; empty: not looked at.
     const char* text;
     // The payment file chosen, when not the payments folder's next one.
     std::function<QString(PartyFiles&)> paymentFile = {};
@@ -302,6 +303,9 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
     if (*c.text) {
         const QString expected =
             QString::fromUtf8(c.text)
+                .replace(QStringLiteral("%7"),
+                         platform::ConfinedFolder::failure(c.paymentFile ? c.paymentFile(*this) : QString(),
+                                                           QStringLiteral("written"), ELOOP))
                 .replace(QStringLiteral("%6"),
                          platform::ConfinedFolder::failure(sharedContacts() + "Bank.QVC", QStringLiteral("read"), ELOOP))
                 .replace(QStringLiteral("%5"), c.paymentFile ? c.paymentFile(*this) : QString())
@@ -428,6 +432,18 @@ INSTANTIATE_TEST_SUITE_P(
                 SHARED_BOOKS("The payment file \"%5\"", "payment"),
                 [](PartyFiles& t) { return t.share() + "QVNET/RAzar/Payments/8.QVP"; },
                 [](PartyFiles& t) { return t.transactionsFolder(); }},
+        // Another user's link at the payment file's name in the share, to a file of this
+        // computer's user: not written through, and told as a link, not as a file saved meanwhile.
+        Refused{"OnAUsersComputerAPaymentFileThatIsALinkInTheShare", Mode::User, Kind::Payment,
+                [](PartyFiles& t) {
+                    const QString mine = t.elsewhere() + "Mine.QVP";
+                    EXPECT_TRUE(writeCompanyFile(mine, {{"mine", "1"}}));
+                    EXPECT_TRUE(QDir().mkpath(t.share() + "QVNET/RAzar/Payments"));
+                    EXPECT_TRUE(QFile::link(mine, t.share() + "QVNET/RAzar/Payments/8.QVP"));
+                    return t.sharedContacts() + "Bank.QVC";
+                },
+                Refusal::NotWritable, "The payment was not saved and no balance was changed. %7",
+                [](PartyFiles& t) { return t.share() + "QVNET/RAzar/Payments/8.QVP"; }},
         // A file the payment changes, named otherwise than the posting names it, is that file all
         // the same: as typed, and as the header stores the party's path.
         Refused{"APaymentFileNamedAsTheSharedCopyItChanges", Mode::Host, Kind::Payment,
