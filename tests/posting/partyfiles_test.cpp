@@ -444,6 +444,24 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 Refusal::NotWritable, "The payment was not saved and no balance was changed. %7",
                 [](PartyFiles& t) { return t.share() + "QVNET/RAzar/Payments/8.QVP"; }},
+        // Working alone, a path that reaches the share through a link of the user's own (a
+        // folder of theirs leading to the share) is of the shared books all the same.
+        Refused{"AloneAPaymentFileNamedThroughALinkToTheShare", Mode::HostAlone, Kind::Payment,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QFile::link(t.share().chopped(1), t.elsewhere() + "sharelink"));
+                    EXPECT_TRUE(QDir().mkpath(t.share() + "QVNET/RAzar/Payments"));
+                    return t.contactsFolder() + "Bank.QVC";
+                },
+                Refusal::SharedBooksWhileAlone, SHARED_BOOKS("The payment file \"%5\"", "payment"),
+                [](PartyFiles& t) { return t.elsewhere() + "sharelink/QVNET/RAzar/Payments/8.QVP"; },
+                [](PartyFiles& t) { return t.transactionsFolder(); }},
+        Refused{"AloneACompanyFileNamedThroughALinkToTheShare", Mode::HostAlone, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QFile::link(t.share().chopped(1), t.elsewhere() + "sharelink"));
+                    return t.elsewhere() + "sharelink/QVNET/RAzar/Contacts/Bank.QVC";
+                },
+                Refusal::SharedBooksWhileAlone, SHARED_BOOKS("The company file \"%1\"", "transaction"), {},
+                [](PartyFiles& t) { return t.transactionsFolder(); }},
         // A file the payment changes, named otherwise than the posting names it, is that file all
         // the same: as typed, and as the header stores the party's path.
         Refused{"APaymentFileNamedAsTheSharedCopyItChanges", Mode::Host, Kind::Payment,
