@@ -67,6 +67,24 @@ TEST(BoundedReads, AFileOfThisComputerLargerThanAnyIsNotReadEither)
                                   "in the settings window.").arg(laid);
          },
          "unreadable"},
+        // Another copy of the program may have posted: the money values are taken again from
+        // the settings file, and one larger than any gives none, silently (the start told it).
+        {"the settings file, its money values taken again before a posting",
+         [](testsupport::TempProgramFolder&) {
+             CreateDataFolders();
+             SettingsStore store;
+             store.Balance = QStringLiteral("5");
+             EXPECT_TRUE(SaveSettingsFile(store));
+             return settingsFilePath();
+         },
+         [](testsupport::TempProgramFolder&) {
+             SettingsStore store;
+             store.Balance = QStringLiteral("7");
+             store.markMoneySynced();
+             RefreshMoneyFromSettingsFile(store);
+             return QStringList{store.Balance.value()};
+         },
+         [](const QString&) { return QString(); }, "7"},
         {"a damaged file's copy kept earlier, looked at before another is kept",
          [](testsupport::TempProgramFolder& program) {
              const QString copy = program.writeFile("0.dat.damaged", "other bytes");

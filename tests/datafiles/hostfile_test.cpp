@@ -4,6 +4,7 @@
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
 #include "platform/confinedfolder.h"
+#include "platform/safefile.h"
 #include "platform/vb.h"
 #include "support/qtprinters.h"
 #include "recordingshell.h"
@@ -765,4 +766,51 @@ TEST_F(HostFileTest, TheHostsOwnReadingsTakeNothingFromALinkWhateverIsPublished)
     EXPECT_EQ(store.CURRENTPASSWORD.value(), "mine");
     EXPECT_EQ(store.lblisthissamehost.value(), "");
     EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+// A host file larger than any host file (another user of the share laid a sparse one there) is
+// damaged, as a file that is no host file is: the reading takes nothing of it, the mode stays,
+// and the shared balance and counters are not known; the host's settings save writes them
+// empty, never the host's own, and keeps no copy of it. It is told once, naming its size.
+TEST_F(HostFileTest, AHostFileLargerThanAnyIsTakenForNoneByTheReadingAndTheSave)
+{
+    constexpr qint64 Huge = qint64(256) << 20;
+    writeBytes(hostFile(), HostLines().set(2, "5000").set(3, "77").set(12, "9").scrambledBytes());
+    {
+        QFile file(hostFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(Huge));
+    }
+    store.Balance = QStringLiteral("555");
+    store.InvoiceNumber = QStringLiteral("41");
+    store.PaymentNumber = QStringLiteral("17");
+    store.markMoneySynced();
+    const QString sentence = platform::tooLargeSentence(hostFile(), Huge, HostFileMaxBytes);
+
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(ReadHostFile(store));
+    EXPECT_FALSE(ReadHostFile(store));
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains(sentence)) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(store.OptionHost.value());
+    for (const auto* damaged :
+         {&store.hostBalanceLineDamaged, &store.hostInvoiceNumberLineDamaged, &store.hostPaymentNumberLineDamaged})
+        EXPECT_EQ(damaged->value(), std::optional<QString>(QString()));
+    EXPECT_FALSE(store.isCountable(store.InvoiceNumber));
+    EXPECT_EQ(QFileInfo(hostFile()).size(), Huge);
+
+    // The host's save, its own values in the store as it last read them.
+    SettingsStore host;
+    RecordingShell hostShell{host};
+    becomeHost(host);
+    host.Balance = QStringLiteral("555");
+    host.InvoiceNumber = QStringLiteral("41");
+    host.PaymentNumber = QStringLiteral("17");
+    host.markMoneySynced();
+    ASSERT_TRUE(WriteHostFile(host));
+    EXPECT_EQ(prompts->texts().size(), 1) << "told again: " << prompts->texts().join('|').toStdString();
+    const QStringList written = LineFileReader::linesOf(scrambled(contentOf(hostFile())));
+    ASSERT_EQ(written.size(), HostFileLines);
+    EXPECT_EQ(written[0], HostMarker);
+    EXPECT_EQ((QStringList{written[1], written[2], written[11]}), QStringList({"", "", ""}));
+    EXPECT_FALSE(QFile::exists(hostFile() + ".damaged"));
 }

@@ -269,8 +269,9 @@ struct Refused {
     std::function<QString(PartyFiles&)> named;
     Refusal refusal;
     // The message, "%1" the file named, "%2" the shared data folder, "%3" the transaction's
-    // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file;
-    // empty: not looked at.
+    // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file,
+    // "%6" the sentence of a link on the way to the share's Bank.QVC, "%7" that of a link at the
+    // payment file; empty: not looked at.
     const char* text;
     // The payment file chosen, when not the payments folder's next one.
     std::function<QString(PartyFiles&)> paymentFile = {};
@@ -302,6 +303,11 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
     if (*c.text) {
         const QString expected =
             QString::fromUtf8(c.text)
+                .replace(QStringLiteral("%7"),
+                         platform::ConfinedFolder::failure(c.paymentFile ? c.paymentFile(*this) : QString(),
+                                                           QStringLiteral("written"), ELOOP))
+                .replace(QStringLiteral("%6"),
+                         platform::ConfinedFolder::failure(sharedContacts() + "Bank.QVC", QStringLiteral("read"), ELOOP))
                 .replace(QStringLiteral("%5"), c.paymentFile ? c.paymentFile(*this) : QString())
                 .replace(QStringLiteral("%4"), platform::ConfinedFolder::failure(named, QStringLiteral("read"), ELOOP))
                 .replace(QStringLiteral("%3"), transaction)
@@ -391,6 +397,22 @@ INSTANTIATE_TEST_SUITE_P(
                     return t.sharedContacts() + "Bank.QVC";
                 },
                 Refusal::FileUnreadable, "%4"},
+        // On the host, a file of its own data folder is looked for in the share, and a link there
+        // is told, naming the shared copy it stands on the way to.
+        Refused{"OnTheHostALinkInPlaceOfTheSharedCopyOfItsOwnFile", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    t.linkInPlaceOfTheSharedContacts();
+                    return t.contactsFolder() + "Bank.QVC";
+                },
+                Refusal::FileUnreadable, "%6"},
+        // Working alone, a link on the way to a shared company file is told as such, not as a
+        // file of the shared books.
+        Refused{"AloneALinkInPlaceOfTheSharedContacts", Mode::HostAlone, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    t.linkInPlaceOfTheSharedContacts();
+                    return t.sharedContacts() + "Bank.QVC";
+                },
+                Refusal::FileUnreadable, "%4"},
         // Fallen back to working alone: every file a posting would change in the share is
         // refused, naming it, the company file first, however its path is spelt.
         Refused{"AloneAfterHostingAPaymentToTheSharedCompanyFile", Mode::HostAlone, Kind::Payment,
@@ -409,6 +431,36 @@ INSTANTIATE_TEST_SUITE_P(
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }, Refusal::SharedBooksWhileAlone,
                 SHARED_BOOKS("The payment file \"%5\"", "payment"),
                 [](PartyFiles& t) { return t.share() + "QVNET/RAzar/Payments/8.QVP"; },
+                [](PartyFiles& t) { return t.transactionsFolder(); }},
+        // Another user's link at the payment file's name in the share, to a file of this
+        // computer's user: not written through, and told as a link, not as a file saved meanwhile.
+        Refused{"OnAUsersComputerAPaymentFileThatIsALinkInTheShare", Mode::User, Kind::Payment,
+                [](PartyFiles& t) {
+                    const QString mine = t.elsewhere() + "Mine.QVP";
+                    EXPECT_TRUE(writeCompanyFile(mine, {{"mine", "1"}}));
+                    EXPECT_TRUE(QDir().mkpath(t.share() + "QVNET/RAzar/Payments"));
+                    EXPECT_TRUE(QFile::link(mine, t.share() + "QVNET/RAzar/Payments/8.QVP"));
+                    return t.sharedContacts() + "Bank.QVC";
+                },
+                Refusal::NotWritable, "The payment was not saved and no balance was changed. %7",
+                [](PartyFiles& t) { return t.share() + "QVNET/RAzar/Payments/8.QVP"; }},
+        // Working alone, a path that reaches the share through a link of the user's own (a
+        // folder of theirs leading to the share) is of the shared books all the same.
+        Refused{"AloneAPaymentFileNamedThroughALinkToTheShare", Mode::HostAlone, Kind::Payment,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QFile::link(t.share().chopped(1), t.elsewhere() + "sharelink"));
+                    EXPECT_TRUE(QDir().mkpath(t.share() + "QVNET/RAzar/Payments"));
+                    return t.contactsFolder() + "Bank.QVC";
+                },
+                Refusal::SharedBooksWhileAlone, SHARED_BOOKS("The payment file \"%5\"", "payment"),
+                [](PartyFiles& t) { return t.elsewhere() + "sharelink/QVNET/RAzar/Payments/8.QVP"; },
+                [](PartyFiles& t) { return t.transactionsFolder(); }},
+        Refused{"AloneACompanyFileNamedThroughALinkToTheShare", Mode::HostAlone, Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QFile::link(t.share().chopped(1), t.elsewhere() + "sharelink"));
+                    return t.elsewhere() + "sharelink/QVNET/RAzar/Contacts/Bank.QVC";
+                },
+                Refusal::SharedBooksWhileAlone, SHARED_BOOKS("The company file \"%1\"", "transaction"), {},
                 [](PartyFiles& t) { return t.transactionsFolder(); }},
         // A file the payment changes, named otherwise than the posting names it, is that file all
         // the same: as typed, and as the header stores the party's path.

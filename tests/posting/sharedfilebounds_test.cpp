@@ -15,6 +15,7 @@
 #include "datafiles/paymentheaderexchange.h"
 #include "datafiles/paymentlockfile.h"
 #include "datafiles/postinglock.h"
+#include "datafiles/settingsfile.h"
 #include "datafiles/transactionheaderfile.h"
 #include "grid/documents/listdocument.h"
 #include "grid/documents/listfilereader.h"
@@ -628,6 +629,44 @@ TEST(LockBounds, TheLongestLockAndNoteTheProgramWritesAreWithinTheirBounds)
     // The note's last line: "lock <inode in hex> <seconds> <nanoseconds>".
     const QByteArray note = lock + "\r\nlock ffffffffffffffff -9223372036854775808 999999999";
     EXPECT_LE(note.size() * 2, datafiles::PaymentLockFile::MaxNoteBytes) << note.size();
+}
+
+} // namespace
+
+namespace {
+
+// Working alone, a posting counts on from the money values of this computer's settings file:
+// one larger than any (a damaged one; the start told it) is not read, the store's values
+// stand, and the posting writes the file anew with them, in little memory.
+TEST_F(SharedFileBounds, APostingWhileAloneReadsNoneOfASettingsFileLargerThanAny)
+{
+    store.selectSingleMachineMode();
+    store.Balance = QStringLiteral("1000");
+    store.InvoiceNumber = QStringLiteral("41");
+    saveSettings();
+    const QString own = contactsFolder() + QStringLiteral("Bank.QVC");
+    ASSERT_TRUE(writeCompanyFile(own, {{"Ana", "7"}}));
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString settings = datafiles::settingsFilePath();
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(Huge));
+    }
+    const QString path = transactionsFolder() + QStringLiteral("43.QVT");
+    QStringList told = asVictim([&] {
+        TransactionHeader h = header(QStringLiteral("250"));
+        fromOwnCompany(h);
+        toContact(h, own, 1, QStringLiteral("Ana"));
+        const TransactionResult result = TransactionPosting(store).post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+        return QStringList{result.notice.text, result.outcome == Outcome::Posted ? "posted" : "not posted"};
+    });
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.takeLast(), "posted");
+    told.removeAll(QString());
+    EXPECT_EQ(told, QStringList());
+    EXPECT_LT(QFileInfo(settings).size(), datafiles::SettingsFileMaxBytes);
+    EXPECT_EQ(storedSetting(47), "750");
+    EXPECT_EQ(storedSetting(48), "42");
 }
 
 } // namespace
