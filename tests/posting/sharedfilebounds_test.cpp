@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -182,13 +183,13 @@ public:
     }
 
     // As the other user of the share: a sparse file of 256 MiB at the path, holding at its start
-    // what the file there held (as `truncate -s 256M` leaves an existing file), put in place of
-    // it in one step.
-    void lay(const QString& path) const
+    // what the file there held (as `truncate -s 256M` leaves an existing file), or nothing, put in
+    // place of it in one step.
+    void lay(const QString& path, bool keepingItsStart = true) const
     {
-        const UserRun laid = testsupport::runAsUser(ShareUser, [path] {
+        const UserRun laid = testsupport::runAsUser(ShareUser, [path, keepingItsStart] {
             QByteArray start;
-            if (QFile found(path); found.open(QIODevice::ReadOnly))
+            if (QFile found(path); keepingItsStart && found.open(QIODevice::ReadOnly))
                 start = found.readAll();
             const QByteArray made = QFile::encodeName(path + QStringLiteral(".laid"));
             const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -551,6 +552,61 @@ TEST_F(SharedFileBounds, ACompanyFileOrItsLockLargerThanAnyRefusesThePostingAndT
         }
     }
     EXPECT_EQ(balanceOf(bank(), 1), "7");
+}
+
+// A posting lock of 256 MiB judged dead, and another user of the share lays another such lock in
+// its place while this machine's waiter is stopped between the judgement and the removal: as it
+// is judged (before a marker is taken) or once it has read the lock again (before it takes it
+// away). The waiter takes away only the file it judged, by its identity in place of its bytes:
+// the one laid since stands, is judged afresh (here its lease outlasts the wait), and the waiter
+// is refused, told once naming the lock.
+TEST_F(SharedFileBounds, AnOversizedPostingLockLaidAgainAfterItWasJudgedDeadIsNotTakenAway)
+{
+    using Step = PostingLock::BreakStep;
+    for (const Step at : {Step::JudgedDead, Step::LockReread}) {
+        SCOPED_TRACE(at == Step::JudgedDead ? "laid again as it is judged" : "laid again once it was read again");
+        ASSERT_NO_FATAL_FAILURE(handOver());
+        ASSERT_NO_FATAL_FAILURE(lay(lockPath()));
+        const QString folder = share() + QStringLiteral("QVNET/RAzar");
+        testsupport::ChildAsUser waiter(
+            Victim,
+            [folder, at] {
+                // Judged dead within the first wait; once the other user acted, a lease no wait outlasts.
+                PostingLock::setTiming({3000, 200, 100, 60000});
+                PostingLock::setBreakStepHook([at](Step step) {
+                    static bool once = false;
+                    if (step == at && !std::exchange(once, true)) {
+                        ::raise(SIGSTOP);
+                        PostingLock::setTiming({3000, 600000, 100, 600000});
+                    }
+                });
+                PostingLock lock(folder);
+                const PostingLock::Status status = lock.acquire();
+                if (status == PostingLock::Status::Held || status == PostingLock::Status::Unfinished) {
+                    lock.release();
+                    return QStringLiteral("held");
+                }
+                return status == PostingLock::Status::Failed ? lock.error() : QStringLiteral("busy");
+            },
+            Room);
+        ASSERT_TRUE(waiter.waitUntilStopped()) << "the waiter never came to the moment";
+        ASSERT_NO_FATAL_FAILURE(lay(lockPath(), false));
+        struct stat laidAgain {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &laidAgain), 0);
+        waiter.resume();
+        const UserRun run = waiter.wait();
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told, QStringLiteral("The posting lock \"%1\" is damaged: it holds 268435456 bytes, more than "
+                                           "Quorvane ever writes into a lock (4096 at most), so none of it was read. "
+                                           "Like any lock that names no holder, it is taken over once it has stood "
+                                           "unchanged for 600 seconds; please try again then.")
+                                .arg(lockPath()));
+        struct stat standing {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &standing), 0) << "the lock laid again was taken away";
+        EXPECT_EQ(standing.st_ino, laidAgain.st_ino);
+        EXPECT_EQ(standing.st_size, Huge);
+        ASSERT_TRUE(QFile::remove(lockPath()));
+    }
 }
 
 // A header that another user of the share makes 256 MiB long (in place, as `truncate` does)
