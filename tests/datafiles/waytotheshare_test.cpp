@@ -24,6 +24,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <utility>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -306,6 +308,52 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForALinkAsTheHostCopiesMakesNo
         EXPECT_EQ(treeOf(drive() + "Dept.moved/Company"), shareBefore);
         putTheDepartmentBack();
     }
+}
+
+// The walk that makes the share's folders makes each folder missing on the way in the folder it
+// has reached, then opens it as any other. Another user of the drive swaps the folder it has just
+// made for a link of his own to a folder of the host user's, before the walk opens it: the host's
+// copy is refused with the sentence for a link on the way, and nothing is made where it leads.
+TEST_F(TheWayToAShare, AFolderJustMadeOnTheWaySwappedForAnotherUsersLinkMakesNothingWhereItLeads)
+{
+    const QString local = home() + "data/RAzar";
+    ASSERT_TRUE(QDir().mkpath(local + "/Items"));
+    writeBytes(local + "/Items/Oak.QVI", "the host's oak");
+    ASSERT_TRUE(QDir().mkpath(home() + "documents"));
+    for (const char* folder : {"data", "data/RAzar", "data/RAzar/Items", "data/RAzar/Items/Oak.QVI", "documents"})
+        own(home() + folder, HostUser, 0700);
+    const QString shared = home() + "office/Dept/Branch/QVNET/RAzar";
+    const QString branch = drive() + "Dept/Branch";
+    const auto homeBefore = treeOf(home());
+    bool stopped = false;
+    const UserRun copied = asUserStoppedOnce(
+        HostUser,
+        [&] {
+            platform::setMadeFolderHook([](const QByteArray& name) {
+                static bool once = false;
+                if (name == "Branch" && !std::exchange(once, true))
+                    ::raise(SIGSTOP);
+            });
+            const platform::FileResult result = HostDataCopy::copy(local, shared, {});
+            platform::setMadeFolderHook({});
+            return result ? QStringLiteral("copied") : result.error;
+        },
+        [&] {
+            const QString target = home() + "documents";
+            const UserRun swap = runAsUser(OtherUser, [branch, target] {
+                const QByteArray name = QFile::encodeName(branch);
+                const bool swapped = ::rename(name.constData(), (name + ".moved").constData()) == 0
+                    && ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+                return swapped ? QStringLiteral("swapped") : QString::fromLocal8Bit(std::strerror(errno));
+            });
+            EXPECT_EQ(swap.told, QStringLiteral("swapped"));
+        },
+        stopped);
+    ASSERT_TRUE(stopped) << "the walk never made the folder";
+    EXPECT_TRUE(copied.ok()) << copied.status;
+    EXPECT_EQ(copied.told, platform::ConfinedFolder::failure(shared, QStringLiteral("made"), ELOOP));
+    EXPECT_EQ(treeOf(home()), homeBefore) << "something was made in the host user's own folder";
+    EXPECT_EQ(treeOf(branch + ".moved"), (std::map<QString, QByteArray>{})) << "the walk went on in the folder moved away";
 }
 
 } // namespace
