@@ -85,6 +85,12 @@ int walk(int root, const QList<QByteArray>& parts, int flags)
 // As many links as the kernel follows on one path; one more is a loop (ELOOP).
 constexpr int MaxLinksOnTheWay = 40;
 
+std::function<void(const QByteArray&)>& madeFolderHook()
+{
+    static std::function<void(const QByteArray&)> hook;
+    return hook;
+}
+
 // The non-empty parts of a path other than ".", in order (".." kept: it climbs from where the
 // way has led, as the kernel takes it).
 QList<QByteArray> partsOfPath(const QByteArray& path)
@@ -152,6 +158,8 @@ int openRoot(const QString& path, bool make)
         if (error == ENOENT && make && made < MaxLinksOnTheWay) {
             // Made, or made by another meanwhile: either way it is looked at as any other part.
             if (::mkdirat(folder, part.constData(), 0777) == 0 || errno == EEXIST) {
+                if (const auto& hook = madeFolderHook())
+                    hook(part);
                 ++made;
                 parts.prepend(part);
                 continue;
@@ -361,6 +369,11 @@ std::function<void(qint64)>& wholeReadHook()
 void setWholeReadHook(std::function<void(qint64 size)> hook)
 {
     wholeReadHook() = std::move(hook);
+}
+
+void setMadeFolderHook(std::function<void(const QByteArray& name)> hook)
+{
+    madeFolderHook() = std::move(hook);
 }
 
 int readWholeOpen(int fd, qint64 limit, QByteArray& bytes, struct stat* found)

@@ -195,6 +195,9 @@ int readWholeOpen(int fd, qint64 limit, QByteArray& bytes, struct stat* found = 
 // Tests: called with the size a whole-file read judged, right before it reads (a test grows
 // the file there).
 void setWholeReadHook(std::function<void(qint64 size)> hook);
+// Tests: called with a folder's name right after the walk of ConfinedFolder::made made it (or
+// found it made meanwhile), before the walk opens it (a test swaps it for a link there).
+void setMadeFolderHook(std::function<void(const QByteArray& name)> hook);
 
 // In a folder opened by openParent, on a name in it (no "/"):
 // the file's status, the name not followed (0, ENOENT, ...);

@@ -336,10 +336,12 @@ Taken takeIfStill(const ConfinedFolder& folder, const QString& relative, const Q
     }
     if (isTheOne(aside))
         return Taken::Taken;
-    // Linked back, so that a file put at the name meanwhile is never replaced.
-    if (folder.link(aside, relative) != 0)
+    // Put back by a rename that refuses a name taken meanwhile, so that a file put there is never
+    // replaced. (A second name would not do: the system refuses one to another user's file that
+    // this user may not write, such as a lock another user of the share laid, which would then
+    // be left aside, and removed by its taker, though nothing was put at its name.)
+    if (folder.renameNoReplace(aside, relative) != 0)
         return Taken::LeftAside;
-    (void)folder.remove(aside);
     return Taken::PutBack;
 }
 

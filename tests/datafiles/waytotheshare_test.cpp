@@ -24,6 +24,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <utility>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -305,6 +307,76 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForALinkAsTheHostCopiesMakesNo
         EXPECT_EQ(treeOf(home()), homeBefore) << "something was made in the host user's own folder";
         EXPECT_EQ(treeOf(drive() + "Dept.moved/Company"), shareBefore);
         putTheDepartmentBack();
+    }
+}
+
+// The walk that makes the share's folders makes each folder missing on the way in the folder it
+// has reached, then opens it as any other. Another user of the drive swaps, right after the walk
+// made a folder, that folder or the one above it for a link of his own to a folder of the host
+// user's (one holding a folder of the same name): nothing is made where the link leads, and the
+// host's copy is refused with the sentence for a link on the way.
+TEST_F(TheWayToAShare, AFolderJustMadeOnTheWaySwappedForAnotherUsersLinkMakesNothingWhereItLeads)
+{
+    const QString local = home() + "data/RAzar";
+    ASSERT_TRUE(QDir().mkpath(local + "/Items"));
+    writeBytes(local + "/Items/Oak.QVI", "the host's oak");
+    ASSERT_TRUE(QDir().mkpath(home() + "documents/Branch"));
+    for (const char* folder :
+         {"data", "data/RAzar", "data/RAzar/Items", "data/RAzar/Items/Oak.QVI", "documents", "documents/Branch"})
+        own(home() + folder, HostUser, 0700);
+    // The share two folders below the department's, each made on the way.
+    const QString shared = home() + "office/Dept/Branch/Office/QVNET/RAzar";
+    struct Case {
+        const char* name;
+        QString swapped;
+        QString told; // the link on the way, as the copy meets it
+    };
+    // Above the folder just made, the walk goes on in the folder it holds; the lock, taken by its
+    // path next, meets the link.
+    const Case cases[] = {
+        {"the folder just made", drive() + "Dept/Branch", platform::ConfinedFolder::failure(shared, QStringLiteral("made"), ELOOP)},
+        {"the folder above it", drive() + "Dept",
+         platform::ConfinedFolder::failure(shared + "/" + PostingLock::fileName(), QStringLiteral("created"), ELOOP)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto homeBefore = treeOf(home());
+        bool stopped = false;
+        const UserRun copied = asUserStoppedOnce(
+            HostUser,
+            [&] {
+                platform::setMadeFolderHook([](const QByteArray& name) {
+                    static bool once = false;
+                    if (name == "Branch" && !std::exchange(once, true))
+                        ::raise(SIGSTOP);
+                });
+                const platform::FileResult result = HostDataCopy::copy(local, shared, {});
+                platform::setMadeFolderHook({});
+                return result ? QStringLiteral("copied") : result.error;
+            },
+            [&] {
+                const QString swapped = c.swapped;
+                const QString target = home() + "documents";
+                const UserRun swap = runAsUser(OtherUser, [swapped, target] {
+                    const QByteArray name = QFile::encodeName(swapped);
+                    const bool done = ::rename(name.constData(), (name + ".moved").constData()) == 0
+                        && ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+                    return done ? QStringLiteral("swapped") : QString::fromLocal8Bit(std::strerror(errno));
+                });
+                EXPECT_EQ(swap.told, QStringLiteral("swapped"));
+            },
+            stopped);
+        ASSERT_TRUE(stopped) << "the walk never made the folder";
+        EXPECT_TRUE(copied.ok()) << copied.status;
+        EXPECT_EQ(copied.told, c.told);
+        EXPECT_EQ(treeOf(home()), homeBefore) << "something was made in the host user's own folder";
+        // Put back for the next case, the folder made gone.
+        ASSERT_TRUE(QFile::remove(c.swapped));
+        ASSERT_TRUE(QDir(c.swapped + ".moved").removeRecursively() || QDir(drive() + "Dept.moved").exists());
+        if (QDir(drive() + "Dept.moved").exists()) {
+            ASSERT_TRUE(QDir(drive() + "Dept.moved/Branch").removeRecursively());
+            ASSERT_TRUE(QDir().rename(drive() + "Dept.moved", drive() + "Dept"));
+        }
     }
 }
 

@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -183,13 +184,13 @@ public:
     }
 
     // As the other user of the share: a sparse file of 256 MiB at the path, holding at its start
-    // what the file there held (as `truncate -s 256M` leaves an existing file), put in place of
-    // it in one step.
-    void lay(const QString& path) const
+    // what the file there held (as `truncate -s 256M` leaves an existing file), or nothing, put in
+    // place of it in one step.
+    void lay(const QString& path, bool keepingItsStart = true) const
     {
-        const UserRun laid = testsupport::runAsUser(ShareUser, [path] {
+        const UserRun laid = testsupport::runAsUser(ShareUser, [path, keepingItsStart] {
             QByteArray start;
-            if (QFile found(path); found.open(QIODevice::ReadOnly))
+            if (QFile found(path); keepingItsStart && found.open(QIODevice::ReadOnly))
                 start = found.readAll();
             const QByteArray made = QFile::encodeName(path + QStringLiteral(".laid"));
             const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -388,6 +389,108 @@ TEST_F(SharedFileBounds, ANoteLaidOverAfterTheLockWasTakenIsToldAtItsRelease)
     EXPECT_TRUE(QFileInfo::exists(lock));
 }
 
+// The lock of a copy of this machine's user that ended is judged left, and another user of the
+// share lays a note of 256 MiB in place of its note while this machine's copy is stopped before
+// it takes the lock away: the note is looked at again, within what a note holds, as the lock is
+// taken away; it is not the note judged, so the lock stays and is honoured, and nothing of the
+// note is held (the copy runs in little memory).
+TEST_F(SharedFileBounds, ANoteLaidOverAfterTheLockWasJudgedLeftKeepsTheLock)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
+    const UserRun left = testsupport::runAsUser(Victim, [this] {
+        datafiles::PaymentRecord record;
+        testsupport::RecordedPrompts prompts;
+        platform::setPrompts(&prompts);
+        return datafiles::LoadHeaderForPayment(headerPath(), record, store) == datafiles::PaymentHeaderLoad::Loaded
+            ? QStringLiteral("loaded")
+            : prompts.texts.join(QLatin1Char('\n'));
+    });
+    ASSERT_EQ(left.told, "loaded") << left.describe();
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &made), 0);
+    const QString note = datafiles::PaymentLockFile::notePathFor(headerPath(), quint64(made.st_ino));
+    ASSERT_TRUE(QFileInfo::exists(note));
+    const QByteArray holder = contentOf(lock);
+
+    testsupport::ChildAsUser copy(
+        Victim,
+        [this] {
+            testsupport::RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            datafiles::PaymentLockFile::setStepHook([](datafiles::PaymentLockFile::Step step, const QString&) {
+                static bool once = false;
+                if (step == datafiles::PaymentLockFile::Step::JudgedLeft && !std::exchange(once, true))
+                    ::raise(SIGSTOP);
+            });
+            datafiles::PaymentRecord record;
+            const datafiles::PaymentHeaderLoad load = datafiles::LoadHeaderForPayment(headerPath(), record, store);
+            datafiles::PaymentLockFile::setStepHook({});
+            return (prompts.texts
+                    + QStringList{load == datafiles::PaymentHeaderLoad::Loaded ? QStringLiteral("loaded")
+                                                                                : QStringLiteral("not loaded")})
+                .join(QLatin1Char('\n'));
+        },
+        Room);
+    ASSERT_TRUE(copy.waitUntilStopped()) << "the copy never judged the lock left";
+    ASSERT_NO_FATAL_FAILURE(lay(note));
+    copy.resume();
+    const UserRun run = copy.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.split(QLatin1Char('\n')),
+              (QStringList{headerPath() + QStringLiteral(" is already open for payment by ") + QString::fromLatin1(holder),
+                           QStringLiteral("not loaded")}));
+    EXPECT_EQ(contentOf(lock), holder) << "the lock was taken away";
+    EXPECT_EQ(QFileInfo(note).size(), Huge);
+}
+
+// This machine's copy takes the payment lock, and another copy gets the name first: the note the
+// copy wrote goes, only while it is the one it wrote. Another user of the share lays a note of
+// 256 MiB in its place while the copy is stopped before it looks: the note is looked at within
+// what a note holds (the copy runs in little memory), is not the one written, and stays.
+TEST_F(SharedFileBounds, ANoteLaidOverBeforeATakingThatLostLetsItGoStays)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
+    const QString noteAt = signals_() + QStringLiteral("note");
+    testsupport::ChildAsUser copy(
+        Victim,
+        [this, lock, noteAt] {
+            testsupport::RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            datafiles::PaymentLockFile::setStepHook([lock, noteAt](datafiles::PaymentLockFile::Step step, const QString& path) {
+                if (step == datafiles::PaymentLockFile::Step::MakingVisible) {
+                    QFile quicker(lock); // the other copy, quicker
+                    (void)(quicker.open(QIODevice::WriteOnly) && quicker.write("marko") == 5);
+                }
+                if (step == datafiles::PaymentLockFile::Step::LettingNoteGo) {
+                    QFile named(noteAt);
+                    (void)(named.open(QIODevice::WriteOnly) && named.write(QFile::encodeName(path)) > 0);
+                    named.close();
+                    ::raise(SIGSTOP);
+                }
+            });
+            const bool taken = datafiles::PaymentLockFile::take(headerPath(), QStringLiteral("tester"))
+                == datafiles::PaymentLockFile::Take::Taken;
+            datafiles::PaymentLockFile::setStepHook({});
+            return (prompts.texts + QStringList{taken ? QStringLiteral("taken") : QStringLiteral("not taken")})
+                .join(QLatin1Char('\n'));
+        },
+        Room);
+    ASSERT_TRUE(copy.waitUntilStopped()) << "the copy never came to let its note go";
+    const QString note = QString::fromUtf8(contentOf(noteAt));
+    ASSERT_FALSE(note.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(lay(note, false));
+    copy.resume();
+    const UserRun run = copy.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told, "not taken");
+    EXPECT_EQ(QFileInfo(note).size(), Huge) << "the note laid was taken away";
+    EXPECT_EQ(contentOf(lock), "marko");
+}
+
 // The line files of the share of 256 MiB, each as one of its readers meets it: the file is not
 // read, its reader tells it once, naming it, as a damaged one, and nothing is changed. (A
 // transaction header so was taken for a sound one before: its lines stand at its start.)
@@ -552,6 +655,61 @@ TEST_F(SharedFileBounds, ACompanyFileOrItsLockLargerThanAnyRefusesThePostingAndT
         }
     }
     EXPECT_EQ(balanceOf(bank(), 1), "7");
+}
+
+// A posting lock of 256 MiB judged dead, and another user of the share lays another such lock in
+// its place while this machine's waiter is stopped between the judgement and the removal: as it
+// is judged (before a marker is taken) or once it has read the lock again (before it takes it
+// away). The waiter takes away only the file it judged, by its identity in place of its bytes:
+// the one laid since stands, is judged afresh (here its lease outlasts the wait), and the waiter
+// is refused, told once naming the lock.
+TEST_F(SharedFileBounds, AnOversizedPostingLockLaidAgainAfterItWasJudgedDeadIsNotTakenAway)
+{
+    using Step = PostingLock::BreakStep;
+    for (const Step at : {Step::JudgedDead, Step::LockReread}) {
+        SCOPED_TRACE(at == Step::JudgedDead ? "laid again as it is judged" : "laid again once it was read again");
+        ASSERT_NO_FATAL_FAILURE(handOver());
+        ASSERT_NO_FATAL_FAILURE(lay(lockPath()));
+        const QString folder = share() + QStringLiteral("QVNET/RAzar");
+        testsupport::ChildAsUser waiter(
+            Victim,
+            [folder, at] {
+                // Judged dead within the first wait; once the other user acted, a lease no wait outlasts.
+                PostingLock::setTiming({3000, 200, 100, 60000});
+                PostingLock::setBreakStepHook([at](Step step) {
+                    static bool once = false;
+                    if (step == at && !std::exchange(once, true)) {
+                        ::raise(SIGSTOP);
+                        PostingLock::setTiming({3000, 600000, 100, 600000});
+                    }
+                });
+                PostingLock lock(folder);
+                const PostingLock::Status status = lock.acquire();
+                if (status == PostingLock::Status::Held || status == PostingLock::Status::Unfinished) {
+                    lock.release();
+                    return QStringLiteral("held");
+                }
+                return status == PostingLock::Status::Failed ? lock.error() : QStringLiteral("busy");
+            },
+            Room);
+        ASSERT_TRUE(waiter.waitUntilStopped()) << "the waiter never came to the moment";
+        ASSERT_NO_FATAL_FAILURE(lay(lockPath(), false));
+        struct stat laidAgain {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &laidAgain), 0);
+        waiter.resume();
+        const UserRun run = waiter.wait();
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told, QStringLiteral("The posting lock \"%1\" is damaged: it holds 268435456 bytes, more than "
+                                           "Quorvane ever writes into a lock (4096 at most), so none of it was read. "
+                                           "Like any lock that names no holder, it is taken over once it has stood "
+                                           "unchanged for 600 seconds; please try again then.")
+                                .arg(lockPath()));
+        struct stat standing {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &standing), 0) << "the lock laid again was taken away";
+        EXPECT_EQ(standing.st_ino, laidAgain.st_ino);
+        EXPECT_EQ(standing.st_size, Huge);
+        ASSERT_TRUE(QFile::remove(lockPath()));
+    }
 }
 
 // A header that another user of the share makes 256 MiB long (in place, as `truncate` does)
