@@ -1,0 +1,61 @@
+#pragma once
+// The copier of a staged tree copy: it links the destination's own files into a staging
+// folder beside it, copies the source's files there, carries what others changed in the
+// destination meanwhile, records what it saw and placed, exchanges the staging folder with the
+// destination in one rename and then settles the old tree (treesettler.h). Every change it
+// makes below the share goes through a handle on the share, no link followed.
+
+#include "datafiles/treemanifest.h"
+
+#include <QFile>
+#include <QString>
+
+namespace datafiles::treecopy {
+
+// The shared folder a copy to `destination` works in: the one given, or the folder above the
+// destination's folder.
+QString shareFor(const QString& destination, const QString& given);
+
+// One staged copy of a source tree into a destination below a share; run once.
+class Copier {
+public:
+    Copier(const QString& source, const QString& destination, const TreeCopyOptions& options);
+
+    platform::FileResult run();
+
+private:
+    QString shown(const QByteArray& relative) const
+    {
+        return m_destination + QLatin1Char('/') + QFile::decodeName(relative);
+    }
+    QString workPath(const QByteArray& name) const { return m_work + QLatin1Char('/') + QFile::decodeName(name); }
+    platform::FileResult mirrorDestination(int from, int to, const QByteArray& relative);
+    // `from` is the source folder's handle, `fromPath` its path (named in messages).
+    platform::FileResult copySource(int from, const QByteArray& fromPath, int to, const QByteArray& relative);
+    platform::FileResult copyOneFile(int from, const QByteArray& fromPath, int to, const QByteArray& name,
+                                     const QByteArray& relative);
+    bool keepsNewer(const QByteArray& relative, int from, const QByteArray& name) const;
+    platform::FileResult keepChanges();
+    platform::FileResult putInPlace(bool destinationExists);
+    platform::FileResult settle(const QByteArray& oldTree);
+    platform::FileResult takenAway() const;
+    platform::FileResult takenOver() const;
+    platform::FileResult leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const;
+    QString removeDeadStagingFolders() const;
+
+    QString m_source;
+    QString m_destination;
+    const TreeCopyOptions& m_options;
+    platform::ConfinedFolder m_share;
+    QString m_folder;          // the destination's folder, below the share ("" for the share itself)
+    QString m_name;            // the destination's name in it
+    QString m_target;          // the destination, below the share
+    QString m_work;            // the copy's work folder beside the destination, below the share
+    QString m_hex;             // the work folder's own part of its name
+    platform::FileHandle m_tree; // the staging folder
+    platform::FileHandle m_old;  // the destination as it was (the old tree once exchanged)
+    Manifest m_manifest;
+    bool m_workNeeded = false; // the work folder holds the old tree: it is settled, never just removed
+};
+
+} // namespace datafiles::treecopy

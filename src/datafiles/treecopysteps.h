@@ -1,0 +1,83 @@
+#pragma once
+// The file-system steps that the staged tree copy, its record and the settling of dead copies
+// share: the names in a copy's work folder, the opening of the source and of folders below a
+// handle without following a link, the exchange of two names and the rename that never
+// replaces, the copy of one open file, the stamps by which a version of a file is told, and
+// the step hook at which tests stop a copy. Nothing here knows what a copy or a settling is
+// for; it owns only how one step is made safely through handles.
+
+#include "datafiles/stagedtreecopy.h"
+#include "platform/confinedfolder.h"
+#include "platform/safefile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <map>
+#include <sys/stat.h>
+
+namespace datafiles::treecopy {
+
+// Tells the test hook (setTreeCopyStepHook) that a copy reached a step.
+void reach(TreeCopyStep step);
+std::function<void(TreeCopyStep)>& stepHook();
+
+// Tests: whether the file system is taken for one that cannot exchange two names.
+bool exchangeUnsupported();
+void setExchangeUnsupported(bool unsupported);
+
+// The names in a copy's work folder.
+inline const QByteArray TreeName = "tree";   // the staging folder; after the exchange, the old tree
+inline const QByteArray AsideName = "old";   // the old tree stepped aside, where two names cannot be exchanged
+inline const QByteArray DoneName = "done";   // an old tree whose last files are carried: only its removal is left
+inline const QByteArray SeenName = "seen";   // what the copy saw of the destination and put where
+
+inline const platform::FileResult Done{true, QString()};
+
+platform::FileResult failed(const QString& what, const QString& path, int error);
+platform::FileResult notMade(const QString& path, int error);
+
+QString join(const QString& folder, const QString& name);
+QByteArray below(const QByteArray& relative, const QByteArray& name);
+QString folderOrSelf(const QString& folder);
+QByteArray randomHex();
+
+qint64 modifiedNs(const struct stat& info);
+FileStamp stampOf(const struct stat& info);
+// The version of a file that was seen, looked at again on any computer (each numbers the
+// device of a share its own way).
+bool sameVersion(const FileStamp& seen, const struct stat& now);
+
+// The copy's source folder, opened without following another user's link. -1 with errno.
+int openSource(const QString& source);
+// The entries of an open folder of the source. False when the folder cannot be read (errno).
+bool listFolder(int folder, QList<platform::FolderEntry>& entries);
+// A regular file of an open folder of the source, for reading. -1 with errno.
+int openSourceFile(int folder, const QByteArray& name);
+// A folder of an open one, entered as a folder only. -1 with errno.
+int openSub(int folder, const QByteArray& name);
+// The folders of a path below an open folder entered one by one, following no link.
+int openBelow(int root, const QByteArray& relative);
+
+bool cannotExchange(int error);
+// Exchanges two names in one step. 0 or the error.
+int exchangeAt(int oneFolder, const QByteArray& one, int otherFolder, const QByteArray& other);
+// Renames only when nothing stands at `to`. 0 or the error.
+int renameNoReplaceAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to);
+
+// A new file `name` in the folder with the bytes of the open file `in`. 0 or the error; `in`
+// is closed.
+int copyOpenFile(int in, int folder, const QByteArray& name, mode_t mode, bool keepMode, struct stat* copied);
+// Whether a file of the source and one of the destination hold the same bytes.
+bool sameBytes(int ourFolder, const QByteArray& ours, int theirFolder, const QByteArray& theirs);
+
+// What a tree holds: every entry by its path relative to the tree, with the file's stamp.
+struct Seen {
+    bool folder = false;
+    FileStamp stamp;
+};
+using TreeState = std::map<QByteArray, Seen>;
+
+void readTree(int folder, const QByteArray& relative, TreeState& state);
+
+} // namespace datafiles::treecopy
