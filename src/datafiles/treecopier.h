@@ -8,7 +8,10 @@
 #include "datafiles/treemanifest.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace datafiles::treecopy {
 
@@ -35,6 +38,7 @@ private:
     platform::FileResult copyOneFile(int from, const QByteArray& fromPath, int to, const QByteArray& name,
                                      const QByteArray& relative);
     bool keepsNewer(const QByteArray& relative, int from, const QByteArray& name) const;
+    bool takesAlong(int folder, const QByteArray& name, const QByteArray& path);
     platform::FileResult keepChanges();
     platform::FileResult putInPlace(bool destinationExists);
     platform::FileResult settle(const QByteArray& oldTree);
@@ -42,6 +46,7 @@ private:
     platform::FileResult takenOver() const;
     platform::FileResult leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const;
     QString removeDeadStagingFolders() const;
+    void tellKeptAside(const QString& sentence) const;
 
     QString m_source;
     QString m_destination;
@@ -56,6 +61,13 @@ private:
     platform::FileHandle m_old;  // the destination as it was (the old tree once exchanged)
     Manifest m_manifest;
     bool m_workNeeded = false; // the work folder holds the old tree: it is settled, never just removed
+    qint64 m_staleAge = 0;     // how long a temporary file stands unchanged before it is taken for a dead writer's
+    qint64 m_othersLeft = 0;   // how many more of the destination's names of no file of the program's the copy takes
+    QSet<QByteArray> m_othersTaken; // those it took along, by their paths below the destination
+    qint64 m_looksLeft = 0;    // how many more temporary files of the destination the copy looks at for their age
+    QHash<QByteArray, bool> m_temporaries; // those it looked at, by their paths: whether their writer may live
+    qint64 m_notTaken = 0;     // files of the destination the copy did not take along, at its last look
+    QStringList m_notTakenNamed; // the first few of them, by their paths below the destination
 };
 
 } // namespace datafiles::treecopy
