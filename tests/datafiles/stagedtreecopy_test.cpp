@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using datafiles::StagedTreeCopy;
 using datafiles::TreeCopyStep;
@@ -1233,15 +1234,15 @@ QStringList numbered(const QString& pattern, int count)
 
 // The settling of what copies left beside the data folder by the host, in a process of its own.
 // `stopped`: the settling (which may settle a whole tree) stops itself at the first document it
-// carries, and is left so (the test goes on while it waits).
+// carries, and goes on when the test lets it.
 std::unique_ptr<testsupport::ChildAsUser> hostSettles(const Trees& t, bool stopped)
 {
     const QString share = t.folder.filePath("share");
     return std::make_unique<testsupport::ChildAsUser>(HostUser, [share, stopped]() -> QString {
         if (stopped)
             StagedTreeCopy::setNameBudgetsForTests(0, 0);
-        datafiles::setTreeCopyStepHook([stopped](TreeCopyStep step) {
-            if (stopped && step == TreeCopyStep::CarryingOver)
+        datafiles::setTreeCopyStepHook([stopped, first = true](TreeCopyStep step) mutable {
+            if (stopped && step == TreeCopyStep::CarryingOver && std::exchange(first, false))
                 ::raise(SIGSTOP);
         });
         return StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), QStringLiteral("QVNET/RAzar"));
@@ -1252,12 +1253,13 @@ std::unique_ptr<testsupport::ChildAsUser> hostSettles(const Trees& t, bool stopp
 
 // Another user of the share lays work folders of dead copies beside the host's data folder, as
 // cheaply as they can be laid: each an old tree with no record, many names given to one file of
-// theirs (names of no file the program keeps) and a document of theirs among them. Each taking
-// of the posting lock moves or removes no more of those names than one settling may (here
-// lowered to 20), the rest left for later: a few takings settle them, one settling stopped half
-// way for good and one stopped while another ran whole among them. Nothing is lost: each
-// document is carried into the data folder; every other name is kept beside it, none carried
-// into it. Real processes under two user ids.
+// theirs (names of no file the program keeps), a document of theirs and a temporary file a
+// writer left long ago among them. Each taking of the posting lock moves or removes no more of
+// those names than one settling may (here lowered to 20), the rest left for later, the work
+// folders it did not reach keeping their places: a few takings settle them, one settling
+// stopped half way for good and one stopped while another ran whole among them. Nothing is
+// lost: each document is carried into the data folder; every other name (the dead writer's
+// file too) is kept beside it, none carried into it. Real processes under two user ids.
 TEST(StagedTreeCopy, DeadTreesOfManyNamesAreSettledInPartsAcrossTakingsAndNothingIsLost)
 {
     if (::geteuid() != 0)
@@ -1274,6 +1276,10 @@ TEST(StagedTreeCopy, DeadTreesOfManyNamesAreSettledInPartsAcrossTakingsAndNothin
             if (!QDir().mkpath(contacts))
                 return QStringLiteral("not made");
             datafilestest::writeBytes(contacts + QStringLiteral("/Lost%1.QVC").arg(w), "lost " + QByteArray::number(w));
+            // A temporary file of the program's naming, left by a writer long dead.
+            const QString stale = contacts + QStringLiteral("/.Lost%1.QVC.~c%1").arg(w);
+            datafilestest::writeBytes(stale, "a dead writer's");
+            makeOld(stale);
         }
         return QString();
     });
@@ -1283,7 +1289,7 @@ TEST(StagedTreeCopy, DeadTreesOfManyNamesAreSettledInPartsAcrossTakingsAndNothin
                              numbered(QStringLiteral("note %1"), Names)),
                   QString());
     const size_t laid = filesOfWorkFolders(t.host).size();
-    ASSERT_EQ(laid, size_t(Laid * (Names + 1)));
+    ASSERT_EQ(laid, size_t(Laid * (Names + 2)));
     StagedTreeCopy::setNameBudgetsForTests(0, Budget);
 
     // The first taking settles a part of the oldest; the others, not reached, keep their places.
@@ -1328,11 +1334,15 @@ TEST(StagedTreeCopy, DeadTreesOfManyNamesAreSettledInPartsAcrossTakingsAndNothin
         EXPECT_EQ(datafilestest::contentOf(t.destination + QStringLiteral("/Contacts/Lost%1.QVC").arg(w)),
                   "lost " + QByteArray::number(w));
     const std::multimap<QString, ino_t> kept = filesKept(t.host);
-    EXPECT_EQ(kept.size(), size_t(Laid * Names));
+    EXPECT_EQ(kept.size(), size_t(Laid * (Names + 1)));
     for (const auto& [path, inode] : kept) {
+        if (QFileInfo(path).fileName().startsWith(QLatin1String(".Lost")))
+            continue;
         EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QLatin1String("note "))) << path.toStdString();
         EXPECT_EQ(inode, theirs.inode) << path.toStdString();
     }
+    for (int w = 0; w < Laid; ++w)
+        EXPECT_EQ(kept.count(QStringLiteral("Contacts/.Lost%1.QVC.~c%1").arg(w)), 1u) << w;
     for (const QString& name : numbered(QStringLiteral("note %1"), Names))
         EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
                                 [&name](const auto& file) { return QFileInfo(file.first).fileName() == name; }),
@@ -1492,8 +1502,8 @@ TEST(StagedTreeCopy, ACopyDeadAsTheDataFolderSteppedAsideIsSettledInPartsAndTheD
 
     const auto settles = [&share](bool stopped) {
         return std::make_unique<testsupport::ChildAsUser>(::geteuid(), [&share, stopped]() -> QString {
-            datafiles::setTreeCopyStepHook([stopped](TreeCopyStep step) {
-                if (stopped && step == TreeCopyStep::RecordRemoved)
+            datafiles::setTreeCopyStepHook([stopped, first = true](TreeCopyStep step) mutable {
+                if (stopped && step == TreeCopyStep::RecordRemoved && std::exchange(first, false))
                     ::raise(SIGSTOP);
             });
             return StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), QStringLiteral("QVNET/RAzar"));
