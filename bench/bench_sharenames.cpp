@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <vector>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -195,7 +194,7 @@ HostWorld& world()
 void besideTheCleanShare(benchmark::State& state, const std::function<void()>& layNames,
                          const std::function<bool()>& operation, double* peakMb = nullptr)
 {
-    std::vector<double> ours, baseline;
+    BesideBaseline figures;
     const auto timed = [&operation]() -> double {
         QElapsedTimer clock;
         clock.start();
@@ -218,13 +217,15 @@ void besideTheCleanShare(benchmark::State& state, const std::function<void()>& l
             state.SkipWithError("the operation failed");
             break;
         }
-        baseline.push_back(clean);
-        ours.push_back(laid);
-        state.SetIterationTime(laid / 1000.0);
+        figures.add(state, clean, laid);
     }
-    state.counters["ours_ms"] = median(ours);
-    state.counters["baseline_ms"] = median(baseline);
-    state.counters["ratio"] = median(baseline) > 0 ? median(ours) / median(baseline) : 0;
+    figures.report(state);
+}
+
+// Over names of no file the program keeps (0), or temporary files of its naming left long ago (1).
+void staleOrNot(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("stale")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 }
 
 void BM_StartBesideACleanShare(benchmark::State& state)
@@ -235,13 +236,7 @@ void BM_StartBesideACleanShare(benchmark::State& state)
         [] { return world().start(); });
     state.counters["names"] = LaidNames;
 }
-BENCHMARK(BM_StartBesideACleanShare)
-    ->ArgName("stale")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseManualTime();
+BENCHMARK(BM_StartBesideACleanShare)->Apply(staleOrNot);
 
 void BM_HostCopyBesideACleanShare(benchmark::State& state)
 {
@@ -253,13 +248,7 @@ void BM_HostCopyBesideACleanShare(benchmark::State& state)
     state.counters["names"] = LaidNames;
     state.counters["peak_mb"] = peak;
 }
-BENCHMARK(BM_HostCopyBesideACleanShare)
-    ->ArgName("stale")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseManualTime();
+BENCHMARK(BM_HostCopyBesideACleanShare)->Apply(staleOrNot);
 
 void BM_LockTakeAfterTenDeadTreesBesideNone(benchmark::State& state)
 {
