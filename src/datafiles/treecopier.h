@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QString>
 #include <QStringList>
+#include <QString>
 
 namespace datafiles::treecopy {
 

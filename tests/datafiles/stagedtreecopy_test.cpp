@@ -840,8 +840,7 @@ TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereIt
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs two user ids: run as root";
-    QFile protectedLinks(QStringLiteral("/proc/sys/fs/protected_hardlinks")); // its size tells nothing: read to its end
-    if (!protectedLinks.open(QIODevice::ReadOnly) || protectedLinks.readAll().trimmed() != "1")
+    if (datafilestest::contentOf(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "1")
         GTEST_SKIP() << "the system lets anybody give another user's link a second name (fs.protected_hardlinks)";
     struct Case {
         const char* name;
