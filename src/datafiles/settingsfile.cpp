@@ -297,6 +297,16 @@ LineTable settingsLines(SettingsStore& s)
     table.push_back(switchLine(s.CheckUseMyPassword.Value, s.UseMyPasswordLineDamaged));
     addHostPath(table, s.MyHostName, s.MyHostSystem);
     addHostPath(table, s.lblConnectedtohostname, s.lblConnectedtohostsystem);
+    // Each value is written on its own line. A line break in one (the name of a file the user
+    // opened may hold one) would make it two lines and put every line after it one off, the
+    // balance on the invoice counter's line: it is written as a space.
+    for (LineField& line : table)
+        line.get = [get = std::move(line.get)] {
+            QString text = get();
+            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return text;
+        };
     return table;
 }
 

@@ -115,6 +115,27 @@ TEST_F(SettingsFileTest, EveryFieldComesBack)
     EXPECT_EQ(loaded.frmItemsfile1.BackColor.value(), RecentFileSlot::NextSlotColor);
 }
 
+// A file name may hold a line break, and a recent file's path and title are saved in the
+// settings file: each is still written on one line, the break as a space, so that the file
+// keeps its 71 lines and reads back whole, the balance where it belongs.
+TEST_F(SettingsFileTest, AValueHoldingALineBreakIsSavedOnOneLine)
+{
+    assignLines(settingsLines(store), distinctSettings());
+    store.frmItemsfile1.Caption = QStringLiteral("/data/Oak\nand pine.QVI");
+    store.frmItemsfile1.ToolTipText = QStringLiteral("Oak\r\nand pine.QVI");
+    ASSERT_TRUE(SaveSettingsFile(store));
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(path()))).size(), SettingsFileLines);
+
+    SettingsStore loaded;
+    RecordingShell loadedShell(loaded);
+    loaded.setNetworkPathTest(onShare);
+    EXPECT_EQ(LoadSettingsFile(loaded), LineFileReader::Status::Accepted);
+    EXPECT_TRUE(prompts->recorded().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(loaded.frmItemsfile1.Caption.value(), "/data/Oak and pine.QVI");
+    EXPECT_EQ(loaded.frmItemsfile1.ToolTipText.value(), "Oak and pine.QVI");
+    EXPECT_EQ(valuesOf(loaded).mid(13), distinctSettings().mid(13));
+}
+
 // A file that lost or gained a whole line (it ends at a line end before its 71st, or holds
 // more) cannot say which: every line after that one is read as another, the invoice counter as
 // the balance, the balance as the invoice counter, a host path as a switch. It is told as a
