@@ -31,6 +31,14 @@ protected:
         return posting.post({kind, h, path, lineItemBytes(TransactionPosting::fileName(path))});
     }
     QString newTransaction() const { return transactionsFolder() + QStringLiteral("42.QVT"); }
+    // A transaction of that value from the own company to Ana, in row 1 of the company file.
+    static TransactionHeader ownCompanyToAna(const QString& companyFile, const QString& value)
+    {
+        TransactionHeader h = header(value);
+        fromOwnCompany(h);
+        toContact(h, companyFile, 1, QStringLiteral("Ana"));
+        return h;
+    }
 
     TransactionPosting posting{store};
 };
@@ -77,10 +85,7 @@ TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNo
 {
     constexpr int InvoiceLine = 48;
     const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
-    TransactionHeader h = header(QStringLiteral("250"));
-    fromOwnCompany(h);
-    toContact(h, bank, 1, QStringLiteral("Ana"));
-    const TransactionResult first = post(SaveKind::SaveAs, h, newTransaction());
+    const TransactionResult first = post(SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("250")), newTransaction());
     ASSERT_EQ(first.outcome, Outcome::Posted) << first.notice.text.toStdString();
 
     const QStringList lines = storedLines(datafiles::settingsFilePath());
@@ -94,10 +99,8 @@ TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNo
     ASSERT_EQ(settings.write(datafiles::scrambled(cut)), cut.size());
     settings.close();
 
-    TransactionHeader another = header(QStringLiteral("10"));
-    fromOwnCompany(another);
-    toContact(another, bank, 1, QStringLiteral("Ana"));
-    const TransactionResult counted = post(SaveKind::SaveAs, another, transactionsFolder() + QStringLiteral("43.QVT"));
+    const TransactionResult counted =
+        post(SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("10")), transactionsFolder() + QStringLiteral("43.QVT"));
     EXPECT_EQ(counted.outcome, Outcome::Refused);
     EXPECT_TRUE(counted.notice.text.contains(QStringLiteral("cut short"))) << counted.notice.text.toStdString();
 
@@ -119,10 +122,7 @@ TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNo
 TEST_F(TransactionPostingTest, ASettingsFileThatLostALineSinceItWasReadCountsOnFromNoneOfItsLines)
 {
     const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
-    TransactionHeader h = header(QStringLiteral("250"));
-    fromOwnCompany(h);
-    toContact(h, bank, 1, QStringLiteral("Ana"));
-    const TransactionResult first = post(SaveKind::SaveAs, h, newTransaction());
+    const TransactionResult first = post(SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("250")), newTransaction());
     ASSERT_EQ(first.outcome, Outcome::Posted) << first.notice.text.toStdString();
 
     QStringList lines = storedLines(datafiles::settingsFilePath());
@@ -135,12 +135,10 @@ TEST_F(TransactionPostingTest, ASettingsFileThatLostALineSinceItWasReadCountsOnF
     const QStringList folders{contactsFolder(), transactionsFolder(), datafiles::programPath("System/RAzar/sys")};
     const Snapshot before = snapshot(folders);
 
-    TransactionHeader another = header(QStringLiteral("10"));
-    fromOwnCompany(another);
-    toContact(another, bank, 1, QStringLiteral("Ana"));
     TransactionHeader changed = first.header;
     changed.Value.Caption = QStringLiteral("300");
-    for (const auto& [kind, posted, path] : {std::tuple{SaveKind::SaveAs, another, transactionsFolder() + "43.QVT"},
+    for (const auto& [kind, posted, path] : {std::tuple{SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("10")),
+                                                        transactionsFolder() + "43.QVT"},
                                              std::tuple{SaveKind::Save, changed, newTransaction()}}) {
         const TransactionResult refused = post(kind, posted, path);
         EXPECT_EQ(refused.outcome, Outcome::Refused);

@@ -200,12 +200,7 @@ TEST_P(LineLost, NoValueIsTakenFromTheFileAndOnceSetTheBooksAddUp)
     }
 
     // The settings window shows none of the values as taken.
-    click(main().lblBalance);
-    for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber}) {
-        EXPECT_EQ(value->text(), "");
-        EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
-    }
-    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    expectBalanceAndCountersNotKnown();
 
     // A Save As of 250.75 to Ana is refused; nothing is written, and the work stays.
     EXPECT_EQ(newTransactionToFirstContact(bank()).closeWindow(), windows::CloseOutcome::Closed);

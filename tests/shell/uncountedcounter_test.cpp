@@ -597,12 +597,7 @@ TEST_P(HostFileTakenForNone, IsToldAtTheStartKeptAsFoundAndEveryPostingIsRefused
     EXPECT_EQ(bytesOf(hostFile() + QStringLiteral(".damaged")), found);
     prompts.script().clear();
 
-    click(main().lblBalance);
-    for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber}) {
-        EXPECT_EQ(value->text(), "");
-        EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
-    }
-    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    expectBalanceAndCountersNotKnown();
     prompts.script().clear();
 
     for (const Posting posting : {Posting::SaveAs, Posting::Payment}) {
