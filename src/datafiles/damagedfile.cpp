@@ -147,6 +147,19 @@ QStringList linesToTake(const QStringList& lines, bool lastLineCut, const QList<
     return lines;
 }
 
+std::optional<QString> linesOutOfPlace(int lineCount, const QStringList& lines, bool lastLineCut)
+{
+    if (lines.size() > lineCount)
+        return QStringLiteral("it holds %1 lines where it has %2, and which of them do not belong there is not known")
+            .arg(lines.size())
+            .arg(lineCount);
+    if (lines.size() < lineCount && !lastLineCut)
+        return QStringLiteral("it ends after line %1 of its %2 lines, and which of its lines are missing is not known")
+            .arg(lines.size())
+            .arg(lineCount);
+    return std::nullopt;
+}
+
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
                         const QList<NumberLine>& numberLines, const QStringList& lines, bool lastLineCut,
                         const QByteArray& bytesAsFound, const platform::ConfinedFolder* share)

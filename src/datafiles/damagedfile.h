@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 class ConfinedFolder;
@@ -55,6 +56,15 @@ QString damagedLineText(const NumberLine& number, const QString& text);
 // The lines of a reading that may be taken into fields: all of them, but for a last line that
 // is cut short (lastLineCut) and is one of the kept lines, which is taken as missing.
 QStringList linesToTake(const QStringList& lines, bool lastLineCut, const QList<NumberLine>& numberLines);
+
+// Why the lines of a file of lineCount lines no longer stand where they were written, as the
+// user is told it ("it ends after line 70 of its 71 lines, and which of its lines is missing is
+// not known"); nullopt when they do. A file that ends at a line end before its last line, or
+// holds more lines than its own, has lost or gained a line somewhere: every line after that one
+// is read as the line before or after it, a counter as the balance, and where that happened
+// cannot be told. (A file that ends inside a line, lastLineCut, was cut short there: the lines
+// before the cut stand where they were written.)
+std::optional<QString> linesOutOfPlace(int lineCount, const QStringList& lines, bool lastLineCut);
 
 // Checks the lines read from the file at path: all lineCount lines must be there, the last
 // one ended by a line end (lastLineCut tells that it is not), and each number line the file

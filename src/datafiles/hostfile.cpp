@@ -395,9 +395,11 @@ QString HostDataFolder(const QString& hostFilePath)
     return GetFolderOfPath(hostFilePath) + QStringLiteral("QVNET");
 }
 
-// Only the first line is looked at: a file whose first line is the marker is a host file,
-// damaged or not, and its lines are judged one by one. Any other file is not read at all;
-// what is told of it is what the user can check or recognise.
+// A file whose first line is the marker is a host file, damaged or not, and its lines are
+// judged one by one, as long as they stand where they were written: one that lost or gained a
+// whole line cannot say which, and every line after it would be read as another (the invoice
+// counter as the balance, a user name as a switch). Any other file is not read at all; what is
+// told of it is what the user can check or recognise.
 std::optional<QString> NotAHostFile(const QByteArray& plain)
 {
     const QByteArray marker = platform::toAnsi(HostMarker);
@@ -409,7 +411,7 @@ std::optional<QString> NotAHostFile(const QByteArray& plain)
         return bytes.left(end > 0 && bytes.at(end - 1) == '\r' ? end - 1 : end);
     };
     if (firstLine(plain) == marker)
-        return std::nullopt;
+        return linesOutOfPlace(HostFileLines, LineFileReader::linesOf(plain), LineFileReader::endsInsideLine(plain));
     const QString rewritten = QStringLiteral(": another program has rewritten it, and what else it changed there is not known");
     if (plain.isEmpty())
         return QStringLiteral("it is empty (0 bytes)");
@@ -635,14 +637,15 @@ bool ReadHostSwitches(SettingsStore& s)
         markMissingSwitches(s, {});
         return false;
     }
-    const LineFileReader::Reading& reading = host.reading;
+    // A switch line the file ends inside holds only what was written before the cut.
+    const QStringList taken = linesToTake(host.reading.lines, host.reading.lastLineCut(), keptHostLines());
     const std::pair<int, LineField> switches[] = {
         {ReadWriteLine, switchLine(s.CheckReadWrite, s.hostReadWriteLineDamaged)},
         {UseMyPasswordLine, switchLine(s.CheckUseMyPassword, s.hostUseMyPasswordLineDamaged)}};
     for (const auto& [n, field] : switches)
-        if (const auto line = LineFileReader::line(reading.lines, n))
+        if (const auto line = LineFileReader::line(taken, n))
             field.set(*line);
-    markMissingSwitches(s, reading.lines);
+    markMissingSwitches(s, taken);
     return true;
 }
 

@@ -23,10 +23,13 @@ QString HostDataFolder(const QString& hostFilePath);
 
 // Why a file found at a host file's name is no host file, as the user is told it ("it is
 // empty", "it holds empty lines only", ...), from its bytes read unscrambled, as the file
-// rests; nullopt when its first line is the HostMarker. Nothing is ever taken from such a
+// rests; nullopt when its first line is the HostMarker and its lines stand where they were
+// written. A file that begins with the marker but ends at a line end before its 18th line, or
+// holds more lines, has lost or gained a line, and which one is not known ("it ends after line
+// 17 of its 18 lines, and ..."): it is no host file either. Nothing is ever taken from such a
 // file, not even where its values look whole (a host file stored plain, or rewritten by
-// another program with other line ends or a byte-order mark): what else was changed in it
-// is not known.
+// another program with other line ends or a byte-order mark, or a counter that moved onto the
+// balance's line): what else was changed in it is not known.
 std::optional<QString> NotAHostFile(const QByteArray& plain);
 // "The host file "<path>" cannot be read as a host file: <why>."
 QString NotAHostFileSentence(const QString& path, const QString& why);
@@ -56,9 +59,10 @@ bool WriteHostFile(SettingsStore& store);
 // and nothing of it is taken: every shared line is marked as one the file does not reach, but
 // for a balance or counter set in the settings window since it was last read, which stays
 // set. A file larger than any host file is damaged alike: told once, not read, nothing taken,
-// the mode kept. A host file cut short, or whose balance, counters or switches do not read by the
-// settings file's rules, is read as far as it goes, kept beside itself and reported once
-// naming its damaged lines. Such a line is not taken: the field keeps its value and the line
+// the mode kept. A host file cut short inside a line (one that ends at a line end before its
+// last line is no host file: which line it lost is not known), or whose balance, counters or
+// switches do not read by the settings file's rules, is read as far as it goes, kept beside
+// itself and reported once naming its damaged lines. Such a line is not taken: the field keeps its value and the line
 // is marked damaged in the store (the host lines' DamagedLine marks, hostReadWriteLineDamaged,
 // hostUseMyPasswordLineDamaged), as is one the file does not reach or ends inside. The file
 // itself is never changed. True when the shared values were read.
@@ -68,7 +72,8 @@ bool ReadHostFile(SettingsStore& store);
 // store, nothing else: no password is applied and nothing is written. A file that cannot be
 // read leaves the switches as they are; one that is no host file leaves their values too, but
 // marks their lines as ones the file does not reach, so that the next writing of the host
-// file does not put them there as the host's. True when they were read.
+// file does not put them there as the host's. So is a switch line the file ends inside, as the
+// network start reads it. True when they were read.
 bool ReadHostSwitches(SettingsStore& store);
 
 // Whether the host file at MyHostName was written by this user on this computer; only then

@@ -1,5 +1,6 @@
 #include "posting/sharedvalues.h"
 
+#include "datafiles/damagedfile.h"
 #include "datafiles/datafoldertree.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/linefield.h"
@@ -52,6 +53,7 @@ SharedValues::Status SharedValues::prepare(const Change& change)
     datafiles::SettingsStore::MoneyValues onDisk = m_store.money();
     int cutLine = 0;          // the line of the file read that is cut short, if any
     bool fromStore = false;   // no settings file can be read whole: the store's values stand
+    std::optional<QString> outOfPlace; // why the settings file's lines no longer stand where they were written
     if (!m_hostFile.isEmpty() && changes()) {
         // Read as it rests, whatever it holds, so that a file that is no host file is told why.
         const LineFileReader::Reading reading = LineFileReader::read(
@@ -81,6 +83,7 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         if (settings.status == StoredLines::Status::Read) {
             onDisk = {settings.line(SettingsBalanceLine), settings.line(SettingsInvoiceNumberLine),
                       settings.line(SettingsPaymentNumberLine)};
+            outOfPlace = datafiles::linesOutOfPlace(datafiles::SettingsFileLines, settings.lines, settings.lastLineCut);
             if (settings.lastLineCut)
                 cutLine = int(settings.lines.size());
         } else {
@@ -112,6 +115,17 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         if (mine.*v.value != synced.*v.value)
             continue;
         const QString what = QString::fromLatin1(v.what);
+        // Which line holds it is not known: none is taken for it, nor written back in its place.
+        if (outOfPlace) {
+            if (v.moved) {
+                m_error = QStringLiteral("%1 is not known, for the file is damaged: %2. Set it on the Balance page of the "
+                                         "settings window.")
+                              .arg(placeOf(what, v.settingsLine, v.hostLine, false), *outOfPlace);
+                return Status::ValueUnreadable;
+            }
+            base.*v.value = QString();
+            continue;
+        }
         if (cutLine != 0 && cutLine == (m_hostFile.isEmpty() ? v.settingsLine : v.hostLine)) {
             if (v.moved) {
                 m_error = QStringLiteral("%1 is \"%2\", cut short: the file ends inside that line, so what it held is "

@@ -146,11 +146,13 @@ TEST_F(HostFileTest, PasswordSwitchOffEmptiesThePasswordEvenWhenTheFileHoldsOne)
 }
 
 // A file at the host file's name that is no host file (another first line, a host file left
-// plain, one cut inside its first line) is told, once, naming it and why, and kept beside
-// itself; the mode stays and the file is left as found. Nothing of it is taken: the switches
-// keep their values, the shared balance and counters theirs, marked as not known. A balance
-// or counter set in the settings window since it was last read stays set through readings
-// of such a file.
+// plain, one cut inside its first line, one that lost or gained a whole line, which cannot say
+// which: each line after it would be read as another, the invoice counter as the balance) is
+// told, once, naming it and why, and kept beside itself; the mode stays and the file is left
+// as found. Nothing of it is taken: the switches keep their values, the shared balance and
+// counters theirs, marked as not known, and the company details and password this computer's.
+// A balance or counter set in the settings window since it was last read stays set through
+// readings of such a file.
 TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
 {
     store.CheckReadWrite.Value = 1;
@@ -158,6 +160,9 @@ TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
     store.InvoiceNumber = QStringLiteral("41");
     store.PaymentNumber = QStringLiteral("17");
     store.markMoneySynced();
+    store.CompanyName = QStringLiteral("Firma");
+    store.CURRENTPASSWORD = QStringLiteral("mine");
+    const char* const oneLineShort = "it ends after line 17 of its 18 lines, and which of its lines are missing is not known";
     const struct {
         const char* what;
         QByteArray bytes;
@@ -169,6 +174,13 @@ TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
         {"left plain", plainLines(HostLines().lines), "it is stored plain, not scrambled as Quorvane keeps it"},
         {"cut inside its first line", scrambled(platform::toAnsi(HostMarker).left(7)),
          "it ends inside line 1 of its 18 lines"},
+        {"its balance's line lost: the invoice counter on it", HostLines().without(2).scrambledBytes(), oneLineShort},
+        {"a line after the balance lost", HostLines().without(8).scrambledBytes(), oneLineShort},
+        {"its last line lost", HostLines().without(18).scrambledBytes(), oneLineShort},
+        {"ending after its payment counter", scrambled(plainLines(HostLines().lines.mid(0, 12))),
+         "it ends after line 12 of its 18 lines, and which of its lines are missing is not known"},
+        {"a line more", HostLines().inserted(3, "2500").scrambledBytes(),
+         "it holds 19 lines where it has 18, and which of them do not belong there is not known"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +199,8 @@ TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
         EXPECT_TRUE(store.CheckReadWrite.Enabled.value());
         EXPECT_EQ(store.CheckReadWrite.Value.value(), 1);
         EXPECT_EQ(store.money(), (SettingsStore::MoneyValues{"555", "41", "17"}));
+        EXPECT_EQ(store.CompanyName.value(), "Firma");
+        EXPECT_EQ(store.CURRENTPASSWORD.value(), "mine");
         for (const auto* damaged : {&store.hostBalanceLineDamaged, &store.hostInvoiceNumberLineDamaged,
                                     &store.hostPaymentNumberLineDamaged})
             EXPECT_EQ(damaged->value(), std::optional<QString>(QString()));
@@ -216,6 +230,43 @@ TEST_F(HostFileTest, SwitchesOverAFileThatIsNoHostFileAreNotWrittenAsOff)
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(prompts->texts().size(), 1);
     EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), QStringList({"", ""}));
+}
+
+// A host that comes back to Host mode takes its switches from its host file by the rule of the
+// network start: a switch line the file ends inside holds only what was written before the cut
+// (a "1" there is not the line written), and a file that lost or gained a line holds no switch
+// where it was written. Such a switch is not taken, and the next writing of the host file puts
+// its line there empty, not as this computer's value: "0" would take the users' password away.
+TEST_F(HostFileTest, ReadHostSwitchesTakesNoSwitchFromALineCutShortOrAFileThatLostALine)
+{
+    const HostLines bothOn = HostLines().set(14, "1").set(15, "1");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool read;           // taken for a host file
+        int readWrite;       // CheckReadWrite after the reading
+        QStringList written; // lines 14 and 15 as the next writing puts them
+    } cases[] = {
+        {"cut inside its read-write switch", bothOn.cutInside(14), true, 0, {"", ""}},
+        {"cut inside its password switch", bothOn.cutInside(15), true, 1, {"1", ""}},
+        {"a line lost before them", HostLines(bothOn).without(8).scrambledBytes(), false, 0, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsStore back; // its switches off, as working alone left them
+        RecordingShell backShell(back);
+        becomeHost(back);
+        writeBytes(hostFile(), c.bytes);
+        EXPECT_EQ(ReadHostSwitches(back), c.read);
+        EXPECT_EQ(back.CheckReadWrite.Value.value(), c.readWrite);
+        EXPECT_EQ(back.CheckUseMyPassword.Value.value(), 0);
+        prompts->clear();
+        if (!c.read)
+            prompts->queueAnswer(Answer::OK); // what was found there is told before it is written over
+        ASSERT_TRUE(WriteHostFile(back));
+        EXPECT_EQ(prompts->texts().size(), c.read ? 0 : 1);
+        EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), c.written);
+    }
 }
 
 TEST_F(HostFileTest, HostModeWithoutAHostFileNameEndsAloneWithoutAMessage)
@@ -344,12 +395,12 @@ TEST_F(HostFileTest, ADamagedSharedValueIsKeptOutOfTheStoreAndReportedOnce)
     prompts.script().clear();
 
     // A host file cut short is damaged too.
-    const QByteArray shortFile = scrambled(plainLines(HostLines().lines.mid(0, 12)));
+    const QByteArray shortFile = HostLines().cutInside(12);
     writeBytes(hostFile(), shortFile);
     prompts->queueAnswer(Answer::OK);
     ASSERT_TRUE(ReadHostFile(store));
     ASSERT_EQ(prompts->recorded().size(), 1);
-    EXPECT_TRUE(prompts->recorded()[0].text.contains("it ends after line 12 of its 18 lines"));
+    EXPECT_TRUE(prompts->recorded()[0].text.contains("it ends inside line 12 of its 18 lines"));
     EXPECT_EQ(contentOf(hostFile() + ".damaged-2"), shortFile);
 }
 
@@ -414,23 +465,26 @@ TEST_F(HostFileTest, ADamagedSwitchLineIsToldAndNeverWrittenBackAsOff)
     }
 }
 
-// A host file cut short before its switch lines says nothing of the switches; the store's
-// values are not the host's. As with a switch line that is damaged, they are told, and the
+// A host file cut short (inside a line) before its switch lines says nothing of the switches;
+// the store's values are not the host's. As with a switch line that is damaged, they are told, and the
 // next writing does not put them there as the host's: the lines are written empty, not as
 // off, so that the host's password outlives the writing and the readings after it. Once the
 // host sets a switch, it is written as set.
 TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemOff)
 {
-    const QByteArray cut = scrambled(plainLines(HostLines().set(15, "1").lines.mid(0, 12)));
+    const QByteArray cut = HostLines().set(15, "1").cutInside(12);
     writeBytes(hostFile(), cut);
     prompts->queueAnswer(Answer::OK);
     ASSERT_TRUE(ReadHostFile(store));
     ASSERT_EQ(prompts->recorded().size(), 1);
     EXPECT_EQ(prompts->recorded()[0].text,
-              "The host file \"" + hostFile() + "\" is damaged: it ends after line 12 of its 18 lines. Quorvane has "
-              "read the rest of it; what could not be read is replaced when the file is next written. A switch whose "
-              "line is missing is not taken as off: its line is written empty until the switch is set again in the "
-              "settings window. The file as it was found is kept as \"" + hostFile() + ".damaged\".");
+              "The host file \"" + hostFile() + "\" is damaged: line 12 (PaymentNumber) is cut short (\"1\"); it "
+              "ends inside line 12 of its 18 lines. Quorvane has read the rest of it; what could not be read is "
+              "replaced when the file is next written. A switch whose line is missing or cut short is not taken as "
+              "off: its line is written empty until the switch is set again in the settings window. A balance or "
+              "counter whose line is missing or cut short is not taken as 0: its line is written empty until it is "
+              "set again in the settings window; a posting that would count on from it is refused. The file as it "
+              "was found is kept as \"" + hostFile() + ".damaged\".");
     EXPECT_EQ(store.CURRENTPASSWORD.value(), "geslo");
     EXPECT_EQ(store.CheckUseMyPassword.Value.value(), 0);
 
@@ -438,7 +492,7 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemO
     ASSERT_TRUE(WriteHostFile(store));
     QStringList written = storedLines();
     ASSERT_EQ(written.size(), HostFileLines);
-    EXPECT_EQ(written.mid(10, 5), QStringList({"geslo", "17", "", "", ""}));
+    EXPECT_EQ(written.mid(10, 5), QStringList({"geslo", "", "", "", ""}));
     prompts->queueAnswer(Answer::OK); // the empty switch lines are told
     ASSERT_TRUE(ReadHostFile(store));
     ASSERT_EQ(prompts->recorded().size(), 2);
@@ -471,10 +525,10 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemO
     EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(fresh))).mid(13, 2), QStringList({"0", "0"}));
 }
 
-// A host file cut short before its shared balance or counters holds no value for them: the
-// host's settings save writes those lines empty, not this machine's own values (which would
-// count the shared invoices on from this machine's), until the host sets them. The balance
-// the file does hold is taken as it is.
+// A host file cut short (inside a line) before its shared balance or counters holds no value
+// for them: the host's settings save writes those lines empty, not this machine's own values
+// (which would count the shared invoices on from this machine's), until the host sets them.
+// The balance the file does hold whole is taken as it is.
 TEST_F(HostFileTest, AHostFileCutShortBeforeItsCountersIsWrittenWithThemEmpty)
 {
     for (const int kept : {1, 2}) {
@@ -483,7 +537,7 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsCountersIsWrittenWithThemEmpty)
         store.InvoiceNumber = QStringLiteral("41");
         store.PaymentNumber = QStringLiteral("17");
         store.markMoneySynced(); // as last read, not set here since
-        writeBytes(hostFile(), scrambled(plainLines(HostLines().lines.mid(0, kept))));
+        writeBytes(hostFile(), HostLines().cutInside(kept + 1));
         ASSERT_TRUE(WriteHostFile(store));
         const QStringList written = LineFileReader::linesOf(scrambled(contentOf(hostFile())));
         ASSERT_EQ(written.size(), HostFileLines);

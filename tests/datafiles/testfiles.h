@@ -104,7 +104,25 @@ struct HostLines {
         lines[line - 1] = value;
         return *this;
     }
+    // The file that lost line n whole: every line after it one up.
+    HostLines& without(int line)
+    {
+        lines.removeAt(line - 1);
+        return *this;
+    }
+    // The file with a line more before line n.
+    HostLines& inserted(int line, const QString& value)
+    {
+        lines.insert(line - 1, value);
+        return *this;
+    }
     QByteArray scrambledBytes() const { return datafiles::scrambled(plainLines(lines)); }
+    // The file cut short inside line n: the lines before it, then the first character of that
+    // line with no line end.
+    QByteArray cutInside(int line) const
+    {
+        return datafiles::scrambled(plainLines(lines.mid(0, line - 1)) + platform::toAnsi(lines[line - 1].left(1)));
+    }
 };
 
 } // namespace datafilestest

@@ -77,6 +77,17 @@ protected:
         program->showSettingsWindow();
         settings().SSTab1->setCurrentIndex(tab);
     }
+    // The Balance page, opened from the launcher, shows the own balance and both counters as
+    // not known (damaged, as an empty line), and says nothing.
+    void expectBalanceAndCountersNotKnown()
+    {
+        click(main().lblBalance);
+        for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber}) {
+            EXPECT_EQ(value->text(), "");
+            EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
+        }
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    }
 
     // The lines of a host file as it rests (scrambled); empty when it is no host file.
     static testsupport::CheckedList<QString> hostLines(const QString& path)
