@@ -715,6 +715,151 @@ TEST_F(SharedFileBounds, AnOversizedPostingLockLaidAgainAfterItWasJudgedDeadIsNo
     }
 }
 
+// A breaker of a dead posting lock, or a holder letting go of its own, takes what stands at the
+// lock's name aside and finds it not the lock it meant: another user of the share laid one there
+// since it last looked. It puts that back only where the name is still free. Another user's
+// process takes the lock at the free name while this machine's is stopped between the take-aside
+// and the put-back: that lock stays at the name, and its holder holds it to its own letting go.
+TEST_F(SharedFileBounds, APostingLockTakenAtItsNameBeforeAPutBackStaysWithItsHolder)
+{
+    using Step = PostingLock::BreakStep;
+    const QString folder = share() + QStringLiteral("QVNET/RAzar");
+    for (const Step first : {Step::LockReread, Step::Releasing}) {
+        const bool breaking = first == Step::LockReread;
+        SCOPED_TRACE(breaking ? "breaking a dead lock" : "letting go of its own");
+        ASSERT_NO_FATAL_FAILURE(handOver());
+        if (breaking) {
+            ASSERT_NO_FATAL_FAILURE(lay(lockPath())); // judged dead once it stood unchanged for the lease
+        }
+        testsupport::ChildAsUser mine(
+            Victim,
+            [folder, first, breaking] {
+                PostingLock::setTiming({3000, 200, 100, 60000});
+                PostingLock::setBreakStepHook([first](Step step) {
+                    static bool looked = false, tookAside = false;
+                    if (step == first && !std::exchange(looked, true)) {
+                        // From here on a lease no wait outlasts: nothing more is judged dead.
+                        PostingLock::setTiming({3000, 600000, 100, 600000});
+                        ::raise(SIGSTOP);
+                    } else if (step == Step::PuttingBack && looked && !std::exchange(tookAside, true)) {
+                        ::raise(SIGSTOP);
+                    }
+                });
+                PostingLock lock(folder);
+                const PostingLock::Status status = lock.acquire();
+                const bool held = status == PostingLock::Status::Held || status == PostingLock::Status::Unfinished;
+                lock.release();
+                if (breaking)
+                    return held ? QStringLiteral("held") : QStringLiteral("not held");
+                return held ? QStringLiteral("let go") : lock.error();
+            },
+            Room);
+        ASSERT_TRUE(mine.waitUntilStopped()) << "it never came to take the lock aside";
+        ASSERT_NO_FATAL_FAILURE(lay(lockPath(), false)); // not the lock it meant
+        mine.resume();
+        ASSERT_TRUE(mine.waitUntilStopped()) << "it never came to put back what it took aside";
+        ASSERT_FALSE(QFileInfo::exists(lockPath()));
+
+        testsupport::ChildAsUser others(ShareUser, [folder] {
+            PostingLock::setTiming({3000, 600000, 100, 600000});
+            PostingLock lock(folder);
+            if (const PostingLock::Status status = lock.acquire();
+                status != PostingLock::Status::Held && status != PostingLock::Status::Unfinished)
+                return QStringLiteral("not held: ") + lock.error();
+            ::raise(SIGSTOP);
+            const bool kept = lock.stillHeld();
+            lock.release();
+            return kept ? QStringLiteral("kept") : QStringLiteral("lost");
+        });
+        ASSERT_TRUE(others.waitUntilStopped()) << "the other user never took the lock";
+        struct stat taken {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &taken), 0);
+        const QByteArray itsLock = contentOf(lockPath());
+
+        mine.resume();
+        const UserRun run = mine.wait();
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told.toStdString(), breaking ? "not held" : "let go");
+        struct stat standing {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &standing), 0) << "the other user's lock was taken away";
+        EXPECT_EQ(standing.st_ino, taken.st_ino) << "the other user's lock was replaced";
+        EXPECT_EQ(contentOf(lockPath()), itsLock);
+        others.resume();
+        const UserRun held = others.wait();
+        ASSERT_TRUE(held.ok()) << held.describe();
+        EXPECT_EQ(held.told.toStdString(), "kept");
+        EXPECT_FALSE(QFileInfo::exists(lockPath())) << "its holder could not let it go";
+    }
+}
+
+// The same for a payment lock. A copy of this machine's user that ended left its lock; a second
+// copy judged it left, and a third took it over meanwhile, so what the second takes aside is not
+// the lock it judged. Another user of the share takes the lock at the free name while the second
+// is stopped between the take-aside and the put-back: that lock stays at the name, the second is
+// told it is that user's, and the user's own letting go removes it.
+TEST_F(SharedFileBounds, APaymentLockTakenAtItsNameBeforeAPutBackStaysWithItsHolder)
+{
+    using Step = datafiles::PaymentLockFile::Step;
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
+    const auto load = [this] {
+        testsupport::RecordedPrompts prompts;
+        platform::setPrompts(&prompts);
+        datafiles::PaymentRecord record;
+        const bool loaded =
+            datafiles::LoadHeaderForPayment(headerPath(), record, store) == datafiles::PaymentHeaderLoad::Loaded;
+        platform::setPrompts(nullptr);
+        return (prompts.texts + QStringList{loaded ? QStringLiteral("loaded") : QStringLiteral("not loaded")})
+            .join(QLatin1Char('\n'));
+    };
+    const UserRun ended = testsupport::runAsUser(Victim, load);
+    ASSERT_EQ(ended.told.toStdString(), "loaded") << ended.describe();
+
+    testsupport::ChildAsUser second(
+        Victim,
+        [load] {
+            datafiles::PaymentLockFile::setStepHook([](Step step, const QString&) {
+                static bool judged = false, tookAside = false;
+                if ((step == Step::JudgedLeft && !std::exchange(judged, true))
+                    || (step == Step::LookingAside && judged && !std::exchange(tookAside, true)))
+                    ::raise(SIGSTOP);
+            });
+            return load();
+        },
+        Room);
+    ASSERT_TRUE(second.waitUntilStopped()) << "the second copy never judged the lock left";
+    const UserRun third = testsupport::runAsUser(Victim, load);
+    ASSERT_EQ(third.told.toStdString(), "loaded") << third.describe();
+    second.resume();
+    ASSERT_TRUE(second.waitUntilStopped()) << "the second copy never took the lock aside";
+    ASSERT_FALSE(QFileInfo::exists(lock));
+
+    testsupport::ChildAsUser others(ShareUser, [this, lock] {
+        if (datafiles::PaymentLockFile::take(headerPath(), QStringLiteral("sam")) != datafiles::PaymentLockFile::Take::Taken)
+            return QStringLiteral("not taken");
+        ::raise(SIGSTOP);
+        datafiles::PaymentLockFile::release(headerPath());
+        return QFileInfo::exists(lock) ? QStringLiteral("still there") : QStringLiteral("let go");
+    });
+    ASSERT_TRUE(others.waitUntilStopped()) << "the other user never took the lock";
+    struct stat taken {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &taken), 0);
+
+    second.resume();
+    const UserRun run = second.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.toStdString(), (headerPath() + QStringLiteral(" is already open for payment by sam\nnot loaded")).toStdString());
+    struct stat standing {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &standing), 0) << "the other user's lock was taken away";
+    EXPECT_EQ(standing.st_ino, taken.st_ino) << "the other user's lock was replaced";
+    EXPECT_EQ(contentOf(lock), "sam");
+    others.resume();
+    const UserRun held = others.wait();
+    ASSERT_TRUE(held.ok()) << held.describe();
+    EXPECT_EQ(held.told.toStdString(), "let go");
+}
+
 // A header that another user of the share makes 256 MiB long (in place, as `truncate` does)
 // while this machine reads it, after its size was judged: the reading goes no further than that
 // size, and takes the header as it was.
