@@ -368,7 +368,7 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
     FileChangeSet files;
     datafiles::PostingLock::reachStep(datafiles::PostingLock::BreakStep::PostingRead);
     contacts.addFiles(files);
-    files.add(p.lblChangeStatus.ToolTipText, headerBytes(header, paid));
+    files.add(p.lblChangeStatus.ToolTipText, headerBytes(header, paid), header.stored.size);
     shared.addFiles(files);
     // Named as a file the posting changes (a party's company file it went to in the shared data
     // folder is not the one the window compared the name with), the payment file would take

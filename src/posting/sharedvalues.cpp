@@ -71,6 +71,7 @@ SharedValues::Status SharedValues::prepare(const Change& change)
             return Status::HostFileUnreadable;
         }
         m_hostLines = reading.lines;
+        m_hostRead = reading.plain.size(); // as many bytes as were read: each is unscrambled in its place
         if (reading.lastLineCut())
             cutLine = int(m_hostLines.size());
         while (m_hostLines.size() < datafiles::HostFileLines)
@@ -81,6 +82,7 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         const StoredLines settings =
             StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine, datafiles::SettingsFileMaxBytes);
         if (settings.status == StoredLines::Status::Read) {
+            m_settingsRead = settings.size;
             onDisk = {settings.line(SettingsBalanceLine), settings.line(SettingsInvoiceNumberLine),
                       settings.line(SettingsPaymentNumberLine)};
             outOfPlace = datafiles::linesOutOfPlace(datafiles::SettingsFileLines, settings.lines, settings.lastLineCut);
@@ -235,9 +237,9 @@ void SharedValues::addFiles(FileChangeSet& files) const
 {
     if (!changes())
         return;
-    files.add(datafiles::settingsFilePath(), settingsBytes());
+    files.add(datafiles::settingsFilePath(), settingsBytes(), m_settingsRead);
     if (!m_hostFile.isEmpty())
-        files.add(m_hostFile, hostBytes());
+        files.add(m_hostFile, hostBytes(), m_hostRead);
 }
 
 void SharedValues::applyToStore() const

@@ -93,6 +93,9 @@ private:
     Change m_change;
     QString m_hostFile;      // "" outside network mode
     QStringList m_hostLines; // the host file as read, in network mode
+    // How many bytes of the host file and of the settings file were read (-1: none).
+    qint64 m_hostRead = -1;
+    qint64 m_settingsRead = -1;
     QString m_balance, m_invoiceNumber, m_paymentNumber;
     QString m_storedBalance;
     platform::Decimal m_newBalance;

@@ -324,7 +324,7 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
     FileChangeSet files;
     datafiles::PostingLock::reachStep(datafiles::PostingLock::BreakStep::PostingRead);
     contacts.addFiles(files);
-    files.add(headerPath, headerBytes(written));
+    files.add(headerPath, headerBytes(written), stored.size);
     files.add(path, save.lineItems);
     shared.addFiles(files);
     if (auto writable = checkWritable(files, lock.folder()); !writable)
