@@ -447,9 +447,10 @@ TEST_F(HostFileTest, ADamagedSwitchLineIsToldAndNeverWrittenBackAsOff)
 
         ASSERT_TRUE(WriteHostFile(store));
         EXPECT_EQ(storedLine(c.line), c.found);
-        if (contentOf(hostFile()) != damaged)
-            prompts->queueAnswer(Answer::OK); // the same damage in a file written anew is told again
+        // The same damage in the file written anew is neither told nor kept again.
         ASSERT_TRUE(ReadHostFile(store));
+        EXPECT_EQ(prompts->recorded().size(), 1);
+        EXPECT_FALSE(QFile::exists(hostFile() + ".damaged-2"));
         if (passwordSwitch) {
             EXPECT_EQ(store.CURRENTPASSWORD.value(), "geslo");
         }
