@@ -3,6 +3,7 @@
 #include "datafiles/linefilereader.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "datafiles/transactionheaderfile.h"
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/vb.h"
@@ -868,4 +869,73 @@ TEST_F(HostFileTest, AHostFileLargerThanAnyIsTakenForNoneByTheReadingAndTheSave)
     EXPECT_EQ(written[0], HostMarker);
     EXPECT_EQ((QStringList{written[1], written[2], written[11]}), QStringList({"", "", ""}));
     EXPECT_FALSE(QFile::exists(hostFile() + ".damaged"));
+}
+
+// Over a host file that holds the shared counters the host's settings save takes a counter as
+// it is set, whatever the share holds. Over one that holds none (no host file, or a counter
+// line missing), a counter set below the highest number the share's transactions hold is
+// refused, naming that header, and nothing is written; at or above it, it is written.
+TEST_F(HostFileTest, ACounterSetOverNoneIsWrittenOnlyAtOrAboveTheSharesNumbers)
+{
+    TransactionHeader three;
+    three.TransactionNumber.Caption = QStringLiteral("3");
+    three.Value.Caption = QStringLiteral("10");
+    const QString header = share() + "QVNET/RAzar/Transactions/3.QVTH";
+    QDir().mkpath(share() + "QVNET/RAzar/Transactions");
+    ASSERT_TRUE(SaveTransactionHeader(header, three));
+    const auto storedCounter = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).value(2); };
+
+    writeBytes(hostFile(), HostLines().set(3, "2").scrambledBytes());
+    ASSERT_TRUE(ReadHostFile(store));
+    store.setByUser(store.InvoiceNumber, QStringLiteral("1"));
+    ASSERT_TRUE(WriteHostFile(store)) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(storedCounter(), "1") << "a host file that holds the counter: taken as set";
+
+    for (const QByteArray& none : {QByteArray("Price list\r\n"), scrambled(plainLines(HostLines().lines.mid(0, 2)))}) {
+        writeBytes(hostFile(), none);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK); // what lies there is told as the Balance page reads it
+        prompts->queueAnswer(Answer::OK);
+        (void)ReadHostFile(store);
+        store.setByUser(store.InvoiceNumber, QStringLiteral("2"));
+        EXPECT_FALSE(WriteHostFile(store));
+        ASSERT_FALSE(prompts->texts().isEmpty());
+        EXPECT_TRUE(prompts->texts().last().startsWith(
+            "The host file \"" + hostFile() + "\" was not written; nothing was changed. The invoice number set in the "
+            "settings window, 2, is below 3, the number of the transaction header \"" + header + "\" in the share"))
+            << prompts->texts().last().toStdString();
+        EXPECT_EQ(contentOf(hostFile()), none);
+        store.setByUser(store.InvoiceNumber, QStringLiteral("3"));
+        ASSERT_TRUE(WriteHostFile(store)) << prompts->texts().join('|').toStdString();
+        EXPECT_EQ(storedCounter(), "3");
+        prompts.script().clear();
+    }
+}
+
+// Over a host file that holds no line for a switch, the host's save writes the switch as it
+// stands while it is the host's own setting (one it wrote into its host file, say); once
+// working alone has turned the switches off, and the host comes back to such a file, they are
+// written empty, not as off, until the host sets them.
+TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
+{
+    store.CheckReadWrite.Value = 1;
+    store.CheckUseMyPassword.Value = 1;
+    store.CURRENTPASSWORD = QStringLiteral("geslo");
+    ASSERT_TRUE(WriteHostFile(store));
+    const auto switches = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2); };
+
+    writeBytes(hostFile(), "Price list\r\n");
+    prompts->queueAnswer(Answer::OK); // what lies there is told
+    EXPECT_FALSE(ReadHostFile(store));
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"1", "1"}));
+
+    writeBytes(hostFile(), "Another price list\r\n");
+    store.selectSingleMachineMode();
+    becomeHost(store);
+    EXPECT_FALSE(ReadHostSwitches(store));
+    EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
+    prompts->queueAnswer(Answer::OK);
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"", ""}));
 }

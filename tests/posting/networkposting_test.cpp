@@ -1,6 +1,8 @@
 #include "datafiles/datafoldertree.h"
 #include "datafiles/hostfile.h"
+#include "datafiles/linefilewriter.h"
 #include "datafiles/paymentheaderexchange.h"
+#include "datafiles/paymentlockfile.h"
 #include "datafiles/transactionheaderfile.h"
 #include "postingfixture.h"
 #include "posting/paymentposting.h"
@@ -155,6 +157,95 @@ TEST_F(NetworkPostingTest, TheHostsSettingsNeverPutAnOlderBalanceBack)
     lines = hostLines(hostFile());
     EXPECT_EQ(lines.value(11), "20");
     EXPECT_EQ(lines.value(1), posted);
+}
+
+// A counter set in the settings window where the host file holds none to count on (the file
+// ends before its line) is the host's word for the numbers given so far, and a posting writes
+// it into the host file whether it moves it or not: below a number the share's documents hold
+// (a transaction's header, a payment file's name) it refuses the posting, naming that file, and
+// nothing changes; at or above it, it is taken.
+TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstTheShare)
+{
+    const QString bank = sharedFolder("Contacts") + "Bank.QVC";
+    ASSERT_TRUE(writeCompanyFile(bank, {{"Ana", "7"}}));
+    TransactionHeader sold = header(QStringLiteral("500"));
+    sold.TransactionNumber.Caption = QStringLiteral("3");
+    fromContact(sold, bank, 1, QStringLiteral("Ana"));
+    toOwnCompany(sold);
+    const QString three = sharedFolder("Transactions") + "3.QVTH";
+    ASSERT_TRUE(datafiles::SaveTransactionHeader(three, sold));
+    const QString paid = sharedFolder("Payments") + "2.QVP";
+    {
+        QFile file(paid);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("a payment"), 9);
+    }
+    datafiles::LineFileWriter cut(datafiles::LastLineEnd::Written);
+    for (const QString& line : hostLines(hostFile()).mid(0, 2))
+        cut.add(line);
+    ASSERT_TRUE(cut.writeTo(hostFile()));
+    const auto set = [this](const QString& balance, const QString& invoices, const QString& payments) {
+        hostStore.setByUser(hostStore.Balance, balance);
+        hostStore.setByUser(hostStore.InvoiceNumber, invoices);
+        hostStore.setByUser(hostStore.PaymentNumber, payments);
+    };
+
+    TransactionHeader h = header(QStringLiteral("100"));
+    fromOwnCompany(h);
+    toContact(h, bank, 1, QStringLiteral("Ana"));
+    const auto saveAs = [&](const QString& name) {
+        const QString path = sharedFolder("Transactions") + name;
+        return TransactionPosting(hostStore).post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+    };
+    datafiles::PaymentRecord record;
+    const auto payThree = [&](const QString& name, PaymentResult& result) {
+        ASSERT_EQ(datafiles::LoadHeaderForPayment(three, record, hostStore), datafiles::PaymentHeaderLoad::Loaded);
+        record.setPaymentValueText(QStringLiteral("100"));
+        result = PaymentPosting(hostStore).post({record, sharedFolder("Payments") + name});
+        datafiles::PaymentLockFile::release(three); // as the window lets it go
+    };
+    const QString invoiceBelow = QStringLiteral("The invoice number set in the settings window, 1, is below 3, the "
+                                                "number of the transaction header \"%1\" in the share: the next "
+                                                "invoice would take a number given before.").arg(three);
+    const QString paymentBelow = QStringLiteral("The payment number set in the settings window, 1, is below 2, the "
+                                                "number of the payment file \"%1\" in the share: the next payment "
+                                                "would take a number given before.").arg(paid);
+    const struct {
+        const char* what;
+        QStringList values;
+        std::function<Notice()> post;
+        const QString& refused;
+    } refusals[] = {
+        {"an invoice below the share's", {"1000", "1", "2"}, [&] { return saveAs(QStringLiteral("New.QVT")).notice; },
+         invoiceBelow},
+        {"an invoice, the payment counter written below", {"1000", "3", "1"},
+         [&] { return saveAs(QStringLiteral("New.QVT")).notice; }, paymentBelow},
+        {"a payment below the share's", {"1000", "3", "1"},
+         [&] {
+             PaymentResult result;
+             payThree(QStringLiteral("New.QVP"), result);
+             return result.notice;
+         },
+         paymentBelow},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.what);
+        set(c.values[0], c.values[1], c.values[2]);
+        const Snapshot before = everything();
+        const Notice notice = c.post();
+        EXPECT_TRUE(notice.text.startsWith(c.refused)) << notice.text.toStdString();
+        EXPECT_EQ(everything(), before);
+    }
+
+    set(QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("2"));
+    PaymentResult third;
+    payThree(QStringLiteral("3.QVP"), third);
+    ASSERT_EQ(third.outcome, Outcome::Posted) << third.notice.text.toStdString();
+    const TransactionResult fourth = saveAs(QStringLiteral("4.QVT"));
+    ASSERT_EQ(fourth.outcome, Outcome::Posted) << fourth.notice.text.toStdString();
+    EXPECT_EQ(fourth.header.TransactionNumber.Caption, "4");
+    EXPECT_EQ(hostLines(hostFile()).mid(1, 2), QStringList({"800", "4"}));
+    EXPECT_EQ(hostLines(hostFile()).value(11), "3");
 }
 
 class NetworkRefusalTest;
