@@ -275,12 +275,19 @@ void reportDamage(const QString& path, const LineFileReader::Reading& reading, c
 // A shared line the host file read did not hold whole (it was cut short before it, or inside
 // it) is damaged: a balance or counter as an empty one, the field keeping its value, a switch
 // as one holding neither "0" nor "1", the switch keeping its value. Neither is the host's.
+// A switch read sound from the host file of a host is the host's own setting.
 void markMissingSwitches(SettingsStore& s, const QStringList& taken)
 {
     if (taken.size() < ReadWriteLine)
         s.hostReadWriteLineDamaged = true;
     if (taken.size() < UseMyPasswordLine)
         s.hostUseMyPasswordLineDamaged = true;
+    if (s.networkMode() != NetworkMode::Host)
+        return;
+    if (!s.hostReadWriteLineDamaged.value())
+        s.hostReadWriteKnown = true;
+    if (!s.hostUseMyPasswordLineDamaged.value())
+        s.hostUseMyPasswordKnown = true;
 }
 
 // Which shared balance and counters were set in the settings window since the host file was

@@ -108,8 +108,8 @@ public:
     StoreField<bool> hostReadWriteLineDamaged{false};
     StoreField<bool> hostUseMyPasswordLineDamaged{false};
     // Whether a switch holds the host's own setting: set while this computer was the host (by
-    // the user, by a reading of the host file, or loaded from a settings file saved as the
-    // host, see markLoadedSwitchesAsTheHosts). Not so once working alone turned it off
+    // the user, read sound from its host file or written there, or loaded from a settings file
+    // saved as the host, see markLoadedSwitchesAsTheHosts). Not so once working alone turned it off
     // (NemaNetwork), nor when it was taken from another host's file. Over a host file that holds
     // no line for the switch (it is no host file, or ends before the line) the host's writing
     // puts the switch there as the Network page shows it while it is the host's own; otherwise

@@ -913,29 +913,53 @@ TEST_F(HostFileTest, ACounterSetOverNoneIsWrittenOnlyAtOrAboveTheSharesNumbers)
 }
 
 // Over a host file that holds no line for a switch, the host's save writes the switch as it
-// stands while it is the host's own setting (one it wrote into its host file, say); once
-// working alone has turned the switches off, and the host comes back to such a file, they are
-// written empty, not as off, until the host sets them.
+// stands while it is the host's own setting: one it wrote into its host file or read from it.
+// Once working alone has turned the switches off, and the host comes back to such a file, they
+// are written empty, not as off, and shown as not known, until the host sets one; a setting
+// whose writing was refused is put back as not known.
 TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
 {
     store.CheckReadWrite.Value = 1;
-    store.CheckUseMyPassword.Value = 1;
-    store.CURRENTPASSWORD = QStringLiteral("geslo");
     ASSERT_TRUE(WriteHostFile(store));
     const auto switches = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2); };
+    const auto layNone = [this](const QByteArray& bytes) {
+        writeBytes(hostFile(), bytes);
+        prompts->queueAnswer(Answer::OK); // what lies there is told
+    };
 
-    writeBytes(hostFile(), "Price list\r\n");
-    prompts->queueAnswer(Answer::OK); // what lies there is told
+    layNone("Price list\r\n");
     EXPECT_FALSE(ReadHostFile(store));
     ASSERT_TRUE(WriteHostFile(store));
-    EXPECT_EQ(switches(), QStringList({"1", "1"}));
+    EXPECT_EQ(switches(), QStringList({"1", "0"}));
 
-    writeBytes(hostFile(), "Another price list\r\n");
+    // Back from working alone to a host file that holds them: read, they are the host's again.
     store.selectSingleMachineMode();
     becomeHost(store);
+    writeBytes(hostFile(), HostLines().set(14, "1").set(15, "0").scrambledBytes());
+    ASSERT_TRUE(ReadHostSwitches(store));
+    layNone("Another price list\r\n");
+    EXPECT_FALSE(ReadHostFile(store));
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"1", "0"}));
+
+    // Back from working alone to a file that holds none of them.
+    store.selectSingleMachineMode();
+    becomeHost(store);
+    layNone("A third price list\r\n");
     EXPECT_FALSE(ReadHostSwitches(store));
-    EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
-    prompts->queueAnswer(Answer::OK);
+    for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
+        EXPECT_EQ(store.damagedInForce(*box), std::optional<QString>(QString()));
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"", ""}));
+
+    // The host sets one, as it stood: it is its own now. A setting put back stays not known.
+    const SettingsStore::SwitchState before = store.switchState(store.CheckReadWrite);
+    store.setByUser(store.CheckReadWrite, 1);
+    store.restoreSwitch(store.CheckReadWrite, before);
+    EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
+    store.setByUser(store.CheckUseMyPassword, 0);
+    EXPECT_EQ(store.damagedInForce(store.CheckUseMyPassword), std::nullopt);
+    layNone("A fourth price list\r\n");
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"", "0"}));
 }

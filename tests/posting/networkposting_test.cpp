@@ -4,6 +4,7 @@
 #include "datafiles/paymentheaderexchange.h"
 #include "datafiles/paymentlockfile.h"
 #include "datafiles/transactionheaderfile.h"
+#include "platform/safefile.h"
 #include "postingfixture.h"
 #include "posting/paymentposting.h"
 #include "posting/transactionposting.h"
@@ -246,6 +247,62 @@ TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstT
     EXPECT_EQ(fourth.header.TransactionNumber.Caption, "4");
     EXPECT_EQ(hostLines(hostFile()).mid(1, 2), QStringList({"800", "4"}));
     EXPECT_EQ(hostLines(hostFile()).value(11), "3");
+}
+
+// A posting refused for a shared value the host file does not hold says which, and what to
+// do: a line the file lacks is missing, not empty, and a host file larger than any holds none
+// of them; on a user's computer, the host computer sets them again.
+TEST_F(NetworkPostingTest, ARefusalForASharedValueTheHostFileDoesNotHoldSaysWhatToDo)
+{
+    const QString bank = sharedFolder("Contacts") + "Bank.QVC";
+    ASSERT_TRUE(writeCompanyFile(bank, {{"Ana", "7"}}));
+    TransactionHeader h = header(QStringLiteral("100"));
+    fromOwnCompany(h);
+    toContact(h, bank, 1, QStringLiteral("Ana"));
+    const QStringList whole = hostLines(hostFile());
+    const auto lay = [this](const QStringList& lines) {
+        datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+        for (const QString& line : lines)
+            writer.add(line);
+        ASSERT_TRUE(writer.writeTo(hostFile()));
+    };
+    const auto without = [&whole](int n) {
+        QStringList lines = whole;
+        lines[n - 1].clear();
+        return lines;
+    };
+    const QString place = QStringLiteral(" on line %1 of the host file \"%2\" is ");
+    const QString setAgain = QStringLiteral("The host computer sets %1 on the Balance page of its settings window and "
+                                            "writes its host file anew with Update Network.");
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+        QString told;
+    } cases[] = {
+        {"the balance empty", [&] { lay(without(2)); },
+         "The balance of your company" + place.arg(2).arg(hostFile()) + "empty. " + setAgain.arg("it")},
+        {"the invoice number empty", [&] { lay(without(3)); },
+         "The invoice number" + place.arg(3).arg(hostFile()) + "empty. " + setAgain.arg("it")},
+        {"the invoice number missing", [&] { lay(whole.mid(0, 2)); },
+         "The invoice number" + place.arg(3).arg(hostFile()) + "missing: the file ends after line 2 of its 18 lines. "
+             + setAgain.arg("it")},
+        {"a host file larger than any",
+         [&] {
+             lay(whole);
+             QFile::resize(hostFile(), qint64(256) << 20);
+         },
+         platform::tooLargeSentence(hostFile(), qint64(256) << 20, datafiles::HostFileMaxBytes)
+             + " The shared balance and the invoice and payment numbers it keeps are not known. " + setAgain.arg("them")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.lay();
+        const Snapshot before = everything();
+        const QString path = sharedFolder("Transactions") + "New.QVT";
+        const TransactionResult result = TransactionPosting(store).post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+        EXPECT_EQ(result.notice.text, c.told + " Therefore, this transaction will not be completed!");
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 class NetworkRefusalTest;
