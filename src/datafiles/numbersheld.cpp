@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace datafiles {
@@ -100,6 +101,35 @@ std::optional<platform::Decimal> headerNumber(const platform::ConfinedFolder& da
     return std::nullopt;
 }
 
+// Whose number a file of the folder holds: nullopt with `why` set when it is not known, with
+// `why` empty when the file holds none.
+using NumberOf = std::function<std::optional<platform::Decimal>(const platform::ConfinedFolder& data,
+                                                                const QString& relative, const QString& path,
+                                                                QString& why)>;
+
+// The numbers the files of a folder of the data folder whose names end with the extension hold.
+NumbersHeld numbersHeldIn(const QString& dataFolder, const QString& folder, const QString& extension,
+                          const NumberOf& numberOf)
+{
+    NumbersHeld held;
+    QStringList names;
+    platform::ConfinedFolder data;
+    if (!filesIn(dataFolder, folder, names, held, data))
+        return held;
+    for (const QString& name : names) {
+        if (!name.endsWith(extension, Qt::CaseInsensitive))
+            continue;
+        const QString relative = folder + name;
+        const QString path = dataFolder + relative;
+        QString why;
+        if (const auto number = numberOf(data, relative, path, why))
+            take(held, *number, path);
+        else if (!why.isEmpty())
+            held.notKnown.append({path, why});
+    }
+    return held;
+}
+
 struct CounterWords {
     const char* counter; // "invoice number"
     const char* next;    // "the next invoice"
@@ -119,43 +149,21 @@ CounterWords wordsOf(Counter counter)
 
 NumbersHeld invoiceNumbersHeld(const QString& dataFolder)
 {
-    NumbersHeld held;
-    QStringList names;
-    platform::ConfinedFolder data;
-    if (!filesIn(dataFolder, TransactionsFolder, names, held, data))
-        return held;
-    for (const QString& name : names) {
-        if (!name.endsWith(HeaderExtension, Qt::CaseInsensitive))
-            continue;
-        const QString relative = TransactionsFolder + name;
-        const QString path = dataFolder + relative;
-        QString why;
-        if (const auto number = headerNumber(data, relative, path, why))
-            take(held, *number, path);
-        else
-            held.notKnown.append({path, why});
-    }
-    return held;
+    return numbersHeldIn(dataFolder, TransactionsFolder, HeaderExtension, headerNumber);
 }
 
 NumbersHeld paymentNumbersHeld(const QString& dataFolder)
 {
-    NumbersHeld held;
-    QStringList names;
-    platform::ConfinedFolder data;
-    if (!filesIn(dataFolder, PaymentsFolder, names, held, data))
-        return held;
-    for (const QString& name : names) {
-        if (!name.endsWith(PaymentExtension, Qt::CaseInsensitive))
-            continue;
-        // The name the payments window proposes is the number written out in digits.
-        const QString stem = name.chopped(PaymentExtension.size());
-        if (stem.isEmpty() || stem.size() > 15
-            || !std::all_of(stem.begin(), stem.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            continue;
-        take(held, *parseCount(stem), dataFolder + PaymentsFolder + name);
-    }
-    return held;
+    return numbersHeldIn(dataFolder, PaymentsFolder, PaymentExtension,
+                         [](const platform::ConfinedFolder&, const QString& relative, const QString&, QString&) {
+                             // The name the payments window proposes: the number written out in digits.
+                             const QString name = QFileInfo(relative).fileName();
+                             const QString stem = name.chopped(PaymentExtension.size());
+                             if (stem.isEmpty() || stem.size() > 15
+                                 || !std::all_of(stem.begin(), stem.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                                 return std::optional<platform::Decimal>();
+                             return parseCount(stem);
+                         });
 }
 
 std::optional<QString> counterRefusal(Counter counter, const QString& value, const NumbersHeld& held)

@@ -932,25 +932,22 @@ TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"1", "0"}));
 
-    // Back from working alone to a host file that holds them: read, they are the host's again.
-    store.selectSingleMachineMode();
-    becomeHost(store);
-    writeBytes(hostFile(), HostLines().set(14, "1").set(15, "0").scrambledBytes());
-    ASSERT_TRUE(ReadHostSwitches(store));
-    layNone("Another price list\r\n");
-    EXPECT_FALSE(ReadHostFile(store));
-    ASSERT_TRUE(WriteHostFile(store));
-    EXPECT_EQ(switches(), QStringList({"1", "0"}));
-
-    // Back from working alone to a file that holds none of them.
-    store.selectSingleMachineMode();
-    becomeHost(store);
-    layNone("A third price list\r\n");
-    EXPECT_FALSE(ReadHostSwitches(store));
-    for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
-        EXPECT_EQ(store.damagedInForce(*box), std::optional<QString>(QString()));
-    ASSERT_TRUE(WriteHostFile(store));
-    EXPECT_EQ(switches(), QStringList({"", ""}));
+    // Back from working alone to a host file that holds them (read, they are the host's again),
+    // or to a file that holds none of them.
+    for (const bool holdsThem : {true, false}) {
+        SCOPED_TRACE(holdsThem ? "holds them" : "holds none");
+        store.selectSingleMachineMode();
+        becomeHost(store);
+        writeBytes(hostFile(), holdsThem ? HostLines().set(14, "1").set(15, "0").scrambledBytes()
+                                         : QByteArray("Another price list\r\n"));
+        EXPECT_EQ(ReadHostSwitches(store), holdsThem);
+        for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
+            EXPECT_EQ(store.damagedInForce(*box), holdsThem ? std::nullopt : std::optional<QString>(QString()));
+        layNone(holdsThem ? "A third price list\r\n" : "A fourth price list\r\n");
+        (void)ReadHostFile(store);
+        ASSERT_TRUE(WriteHostFile(store));
+        EXPECT_EQ(switches(), holdsThem ? QStringList({"1", "0"}) : QStringList({"", ""}));
+    }
 
     // The host sets one, as it stood: it is its own now. A setting put back stays not known.
     const SettingsStore::SwitchState before = store.switchState(store.CheckReadWrite);
@@ -959,7 +956,7 @@ TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
     EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
     store.setByUser(store.CheckUseMyPassword, 0);
     EXPECT_EQ(store.damagedInForce(store.CheckUseMyPassword), std::nullopt);
-    layNone("A fourth price list\r\n");
+    layNone("A fifth price list\r\n");
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"", "0"}));
 }

@@ -155,19 +155,8 @@ protected:
     // once, and its Balance page shows the shared values as not known.
     void hostFileBecomesNoneAndTheHostStartsAgain()
     {
-        main().close();
-        ASSERT_TRUE(program->ended());
-        program.reset();
-        QFile file(hostFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(PriceList), PriceList.size());
-        file.close();
-        prompts.script().clear();
-        prompts->queueAnswer(Answer::OK);
-        makeProgram();
-        takeFoldersForShares(store());
-        startProgram();
-        waitForProbe();
+        ASSERT_NO_FATAL_FAILURE(layHostFile(PriceList));
+        ASSERT_NO_FATAL_FAILURE(startAgainAnswering(1));
         ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
         EXPECT_TRUE(prompts->texts()[0].contains(QStringLiteral("The host file \"%1\" cannot be read as a host file").arg(hostFile)));
         EXPECT_TRUE(prompts->texts()[0].contains(
@@ -182,6 +171,13 @@ protected:
         EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
         for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber})
             EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
+    }
+
+    void layHostFile(const QByteArray& bytes) const
+    {
+        QFile file(hostFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
     static bool shown(const QLabel* label) { return !label->isHidden(); }
@@ -343,10 +339,7 @@ TEST_F(HostFileSetAgain, PostingsAfterTheSaveTellNothingAndADamageKeptIsToldOnce
     QByteArray plain;
     for (const QString& line : lines)
         plain += platform::toAnsi(line) + "\r\n";
-    QFile file(hostFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(datafiles::scrambled(plain)), plain.size());
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(layHostFile(datafiles::scrambled(plain)));
     asUser([&] {
         for (int n = 9; n <= 13; ++n) {
             SCOPED_TRACE(n);
@@ -372,11 +365,6 @@ TEST_F(HostFileSetAgain, PostingsAfterTheSaveTellNothingAndADamageKeptIsToldOnce
 TEST_F(HostFileSetAgain, APostingOverAHostFileThatIsNoneSaysWhatToDo)
 {
     ASSERT_NO_FATAL_FAILURE(invoicesOfTheHostAndAUser());
-    const auto layHostFile = [this](const QByteArray& bytes) {
-        QFile file(hostFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
     const QString onTheHost = QStringLiteral("Set %1 on the Balance page of the settings window and press Update Network");
     const QString onAUser = QStringLiteral("The host computer sets %1 on the Balance page of its settings window and "
                                            "writes its host file anew with Update Network.");

@@ -69,6 +69,22 @@ protected:
         s.setNetworkPathTest([](const QString&) { return true; });
     }
 
+    // The program closed as the user closes it and started again, its host paths taken for
+    // network paths; the messages its start shows are answered (as many as `messages`).
+    void startAgainAnswering(int messages)
+    {
+        main().close();
+        ASSERT_TRUE(program->ended());
+        program.reset();
+        prompts.script().clear();
+        for (int k = 0; k < messages; ++k)
+            prompts->queueAnswer(platform::Answer::OK);
+        makeProgram();
+        takeFoldersForShares(store());
+        startProgram();
+        waitForProbe();
+    }
+
     datafiles::SettingsStore& store() { return program->store(); }
     shell::frmBalance& settings() { return program->settingsWindow(); }
     // The settings window in front on a tab.
