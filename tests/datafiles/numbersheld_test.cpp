@@ -86,6 +86,7 @@ TEST_F(NumbersHeldTest, AHeaderWhoseNumberIsNotKnownIsNamedWithWhy)
          "its number line holds \"1E+20\""},
         {"below.QVTH", [](const QString& p) { writeBytes(p, headerBytes("-30")); }, "its number line holds \"-30\""},
         {"fraction.QVTH", [](const QString& p) { writeBytes(p, headerBytes("30.5")); }, "its number line holds \"30.5\""},
+        {"grouped.QVTH", [](const QString& p) { writeBytes(p, headerBytes("1,000")); }, "its number line holds \"1,000\""},
         {"cut.QVTH", [](const QString& p) { writeBytes(p, scrambled("41")); }, "it ends inside its number line (\"41\")"},
         {"another.QVTH", [](const QString& p) { writeBytes(p, "Price list\r\nChair;40\r\n"); },
          "its number line reads as no number, scrambled or plain"},
@@ -115,7 +116,7 @@ TEST_F(NumbersHeldTest, AHeaderWhoseNumberIsNotKnownIsNamedWithWhy)
         ASSERT_EQ(pathsOf(held), QStringList{path});
         EXPECT_TRUE(held.notKnown[0].why.contains(path)) << held.notKnown[0].why.toStdString();
         EXPECT_TRUE(held.notKnown[0].why.contains(c.why)) << held.notKnown[0].why.toStdString();
-        EXPECT_FALSE(counterRefusal(Counter::Invoice, QStringLiteral("100"), held)->isEmpty())
+        EXPECT_TRUE(counterRefusal(Counter::Invoice, QStringLiteral("100"), held).value_or(QString()).contains(c.why))
             << "no counter is taken while a number is not known";
         QFile::remove(path);
     }
@@ -171,7 +172,7 @@ TEST_F(NumbersHeldTest, ACounterIsTakenAtOrAboveTheHighestNumberHeld)
                              "before. Set the invoice number to 3 or above on the Balance page of the settings window.")
                   .arg(transactions("3.QVTH")));
     EXPECT_EQ(counterRefusal(Counter::Payment, "8", payments), std::nullopt);
-    EXPECT_TRUE(counterRefusal(Counter::Payment, "7", payments)->startsWith(
+    EXPECT_TRUE(counterRefusal(Counter::Payment, "7", payments).value_or(QString()).startsWith(
         "The payment number set in the settings window, 7, is below 8, the number of the payment file"));
     for (const char* notACount : {"2.5", "-1", "1,000", "1E+20", ""})
         EXPECT_TRUE(counterRefusal(Counter::Invoice, QString::fromLatin1(notACount), invoices)

@@ -3,6 +3,7 @@
 #include "datafiles/linefilewriter.h"
 #include "datafiles/paymentheaderexchange.h"
 #include "datafiles/paymentlockfile.h"
+#include "datafiles/scramble.h"
 #include "datafiles/transactionheaderfile.h"
 #include "platform/safefile.h"
 #include "postingfixture.h"
@@ -161,7 +162,7 @@ TEST_F(NetworkPostingTest, TheHostsSettingsNeverPutAnOlderBalanceBack)
 }
 
 // A counter set in the settings window where the host file holds none to count on (the file
-// ends before its line) is the host's word for the numbers given so far, and a posting writes
+// ends before its line, or inside it) is the host's word for the numbers given so far, and a posting writes
 // it into the host file whether it moves it or not: below a number the share's documents hold
 // (a transaction's header, a payment file's name) it refuses the posting, naming that file, and
 // nothing changes; at or above it, it is taken.
@@ -181,10 +182,7 @@ TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstT
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write("a payment"), 9);
     }
-    datafiles::LineFileWriter cut(datafiles::LastLineEnd::Written);
-    for (const QString& line : hostLines(hostFile()).mid(0, 2))
-        cut.add(line);
-    ASSERT_TRUE(cut.writeTo(hostFile()));
+    const QStringList whole = hostLines(hostFile());
     const auto set = [this](const QString& balance, const QString& invoices, const QString& payments) {
         hostStore.setByUser(hostStore.Balance, balance);
         hostStore.setByUser(hostStore.InvoiceNumber, invoices);
@@ -229,13 +227,28 @@ TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstT
          },
          paymentBelow},
     };
-    for (const auto& c : refusals) {
-        SCOPED_TRACE(c.what);
-        set(c.values[0], c.values[1], c.values[2]);
-        const Snapshot before = everything();
-        const Notice notice = c.post();
-        EXPECT_TRUE(notice.text.startsWith(c.refused)) << notice.text.toStdString();
-        EXPECT_EQ(everything(), before);
+    // The file ends after its balance line, or inside its invoice number line ("41" read "4").
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "ends inside line 3" : "ends after line 2");
+        datafiles::LineFileWriter cut(datafiles::LastLineEnd::Written);
+        for (const QString& line : whole.mid(0, 2))
+            cut.add(line);
+        QByteArray bytes = cut.scrambledBytes();
+        if (inside)
+            bytes += datafiles::scrambled("4");
+        {
+            QFile file(hostFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        for (const auto& c : refusals) {
+            SCOPED_TRACE(c.what);
+            set(c.values[0], c.values[1], c.values[2]);
+            const Snapshot before = everything();
+            const Notice notice = c.post();
+            EXPECT_TRUE(notice.text.startsWith(c.refused)) << notice.text.toStdString();
+            EXPECT_EQ(everything(), before);
+        }
     }
 
     set(QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("2"));

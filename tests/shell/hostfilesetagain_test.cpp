@@ -19,6 +19,7 @@
 #include "shell/formnames.h"
 #include "windows/payments/frmpayments.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -357,6 +358,63 @@ TEST_F(HostFileSetAgain, PostingsAfterTheSaveTellNothingAndADamageKeptIsToldOnce
     EXPECT_EQ(postingtest::hostLines(hostFile).value(11), "x");
     EXPECT_EQ(copiesLaid(), copies + QStringList{QFileInfo(hostFile).fileName() + QStringLiteral(".damaged-2")});
     expectTheBooksAddUp();
+}
+
+// A host that went back to working alone (which turned its switches off) comes back to a host
+// file that holds none of them: the Network page shows both switches as not known, and the save
+// writes their lines empty, not as off. A switch the host then sets is written as set, the other
+// still as found.
+TEST_F(HostFileSetAgain, SwitchesTurnedOffByWorkingAloneAreShownAndWrittenAsNotKnown)
+{
+    startWithCompany();
+    share = shareFolder();
+    hostFile = createHost(share);
+    ASSERT_TRUE(store().OptionHost.value()) << prompts->texts().join('|').toStdString();
+    settings().CheckReadWrite->click();
+    ASSERT_EQ(sharedLines().mid(3), QStringList({"1", "0"}));
+
+    ASSERT_NO_FATAL_FAILURE(layHostFile(PriceList));
+    settings().NemaNetwork();
+    prompts.script().clear();
+    settings().OptionHost->click();
+    ASSERT_TRUE(store().OptionHost.value());
+    for (QCheckBox* box : {settings().CheckReadWrite, settings().CheckUseMyPassword}) {
+        EXPECT_EQ(box->checkState(), Qt::PartiallyChecked) << box->objectName().toStdString();
+        EXPECT_TRUE(box->isEnabled());
+    }
+    EXPECT_EQ(updateNetwork(1).size(), 1) << "what lay there is told before it is written over";
+    EXPECT_EQ(sharedLines().mid(3), QStringList({"", ""}));
+
+    prompts.script().clear();
+    click(settings().CheckReadWrite);
+    EXPECT_EQ(settings().CheckReadWrite->checkState(), Qt::Checked);
+    EXPECT_EQ(settings().CheckUseMyPassword->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(sharedLines().mid(3), QStringList({"1", ""}));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+// A switch the host's settings file holds damaged is no setting of the host's: started again
+// over a host file that is none, the host sees it on the Network page as not known, and the
+// save writes its line empty, not as the store's value; the other switch as the page shows it.
+TEST_F(HostFileSetAgain, ASwitchTheSettingsFileHoldsDamagedIsWrittenEmptyOverNone)
+{
+    startWithCompany();
+    share = shareFolder();
+    hostFile = createHost(share);
+    ASSERT_TRUE(store().OptionHost.value()) << prompts->texts().join('|').toStdString();
+    settings().CheckReadWrite->click();
+    ASSERT_EQ(sharedLines().mid(3), QStringList({"1", "0"}));
+
+    ASSERT_NO_FATAL_FAILURE(startAgainAnswering(2, [this] {
+        setSettingsLine(67, QStringLiteral("2"));
+        layHostFile(PriceList);
+    }));
+    ASSERT_TRUE(store().OptionHost.value());
+    showSettingsOn(shell::frmBalance::NetworkTab);
+    EXPECT_EQ(settings().CheckReadWrite->checkState(), Qt::Checked);
+    EXPECT_EQ(settings().CheckUseMyPassword->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(updateNetwork(), QStringList());
+    EXPECT_EQ(sharedLines().mid(3), QStringList({"1", ""}));
 }
 
 // A posting refused over a host file that is none says what to do: on the host, set the
