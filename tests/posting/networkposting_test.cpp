@@ -6,6 +6,7 @@
 #include "datafiles/scramble.h"
 #include "datafiles/transactionheaderfile.h"
 #include "platform/safefile.h"
+#include "platform/textcodec.h"
 #include "postingfixture.h"
 #include "posting/paymentposting.h"
 #include "posting/transactionposting.h"
@@ -162,7 +163,7 @@ TEST_F(NetworkPostingTest, TheHostsSettingsNeverPutAnOlderBalanceBack)
 }
 
 // A counter set in the settings window where the host file holds none to count on (the file
-// ends before its line, or inside it) is the host's word for the numbers given so far, and a posting writes
+// ends inside its line, or inside one before it) is the host's word for the numbers given so far, and a posting writes
 // it into the host file whether it moves it or not: below a number the share's documents hold
 // (a transaction's header, a payment file's name) it refuses the posting, naming that file, and
 // nothing changes; at or above it, it is taken.
@@ -215,11 +216,11 @@ TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstT
         std::function<Notice()> post;
         const QString& refused;
     } refusals[] = {
-        {"an invoice below the share's", {"1000", "1", "2"}, [&] { return saveAs(QStringLiteral("New.QVT")).notice; },
+        {"an invoice below the share's", {"1200", "1", "2"}, [&] { return saveAs(QStringLiteral("New.QVT")).notice; },
          invoiceBelow},
-        {"an invoice, the payment counter written below", {"1000", "3", "1"},
+        {"an invoice, the payment counter written below", {"1200", "3", "1"},
          [&] { return saveAs(QStringLiteral("New.QVT")).notice; }, paymentBelow},
-        {"a payment below the share's", {"1000", "3", "1"},
+        {"a payment below the share's", {"1200", "3", "1"},
          [&] {
              PaymentResult result;
              payThree(QStringLiteral("New.QVP"), result);
@@ -227,15 +228,13 @@ TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstT
          },
          paymentBelow},
     };
-    // The file ends after its balance line, or inside its invoice number line ("41" read "4").
-    for (const bool inside : {false, true}) {
-        SCOPED_TRACE(inside ? "ends inside line 3" : "ends after line 2");
+    // The file ends inside its balance line, or inside its invoice number line ("41" read "4").
+    for (const int endsInside : {2, 3}) {
+        SCOPED_TRACE(endsInside);
         datafiles::LineFileWriter cut(datafiles::LastLineEnd::Written);
-        for (const QString& line : whole.mid(0, 2))
+        for (const QString& line : whole.mid(0, endsInside - 1))
             cut.add(line);
-        QByteArray bytes = cut.scrambledBytes();
-        if (inside)
-            bytes += datafiles::scrambled("4");
+        const QByteArray bytes = cut.scrambledBytes() + datafiles::scrambled(platform::toAnsi(whole.at(endsInside - 1).left(1)));
         {
             QFile file(hostFile());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -251,14 +250,14 @@ TEST_F(NetworkPostingTest, ACounterSetWhereTheHostFileHoldsNoneIsCheckedAgainstT
         }
     }
 
-    set(QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("2"));
+    set(QStringLiteral("1200"), QStringLiteral("3"), QStringLiteral("2"));
     PaymentResult third;
     payThree(QStringLiteral("3.QVP"), third);
     ASSERT_EQ(third.outcome, Outcome::Posted) << third.notice.text.toStdString();
     const TransactionResult fourth = saveAs(QStringLiteral("4.QVT"));
     ASSERT_EQ(fourth.outcome, Outcome::Posted) << fourth.notice.text.toStdString();
     EXPECT_EQ(fourth.header.TransactionNumber.Caption, "4");
-    EXPECT_EQ(hostLines(hostFile()).mid(1, 2), QStringList({"800", "4"}));
+    EXPECT_EQ(hostLines(hostFile()).mid(1, 2), QStringList({"1000", "4"}));
     EXPECT_EQ(hostLines(hostFile()).value(11), "3");
 }
 
@@ -296,9 +295,15 @@ TEST_F(NetworkPostingTest, ARefusalForASharedValueTheHostFileDoesNotHoldSaysWhat
          "The balance of your company" + place.arg(2).arg(hostFile()) + "empty. " + setAgain.arg("it")},
         {"the invoice number empty", [&] { lay(without(3)); },
          "The invoice number" + place.arg(3).arg(hostFile()) + "empty. " + setAgain.arg("it")},
-        {"the invoice number missing", [&] { lay(whole.mid(0, 2)); },
-         "The invoice number" + place.arg(3).arg(hostFile()) + "missing: the file ends after line 2 of its 18 lines. "
-             + setAgain.arg("it")},
+        {"the balance missing",
+         [this] {
+             QFile file(hostFile());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             const QByteArray firstLineOnly = datafiles::scrambled(platform::toAnsi(datafiles::HostMarker));
+             ASSERT_EQ(file.write(firstLineOnly), firstLineOnly.size());
+         },
+         "The balance of your company" + place.arg(2).arg(hostFile())
+             + "missing: the file ends inside line 1 of its 18 lines. " + setAgain.arg("it")},
         {"a host file larger than any",
          [&] {
              lay(whole);

@@ -418,8 +418,8 @@ TEST_F(HostFileSetAgain, ASwitchTheSettingsFileHoldsDamagedIsWrittenEmptyOverNon
 }
 
 // A posting refused over a host file that is none says what to do: on the host, set the
-// values on its Balance page; on a user's computer, the host does. A host file of its first
-// line alone tells the balance's line as missing, not as empty.
+// values on its Balance page; on a user's computer, the host does. A host file that ends inside
+// its first line tells the balance's line as missing, not as empty.
 TEST_F(HostFileSetAgain, APostingOverAHostFileThatIsNoneSaysWhatToDo)
 {
     ASSERT_NO_FATAL_FAILURE(invoicesOfTheHostAndAUser());
@@ -427,7 +427,7 @@ TEST_F(HostFileSetAgain, APostingOverAHostFileThatIsNoneSaysWhatToDo)
     const QString onAUser = QStringLiteral("The host computer sets %1 on the Balance page of its settings window and "
                                            "writes its host file anew with Update Network.");
     const QString missing = QStringLiteral("The balance of your company on line 2 of the host file \"%1\" is missing: "
-                                           "the file ends after line 1 of its 18 lines. ").arg(hostFile);
+                                           "the file ends inside line 1 of its 18 lines. ").arg(hostFile);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -436,7 +436,8 @@ TEST_F(HostFileSetAgain, APostingOverAHostFileThatIsNoneSaysWhatToDo)
     } layouts[] = {
         {"another program's file", PriceList,
          QStringLiteral("The host file \"%1\" cannot be read as a host file: ").arg(hostFile), "them"},
-        {"its first line alone", datafiles::scrambled(platform::toAnsi(datafiles::HostMarker) + "\r\n"), missing, "it"},
+        {"its first line without its line end", datafiles::scrambled(platform::toAnsi(datafiles::HostMarker)), missing,
+         "it"},
     };
     // The transaction typed on each computer stays in its window, refused, and is saved again.
     bool typedOnTheHost = false, typedOnTheUser = false;
