@@ -542,9 +542,7 @@ std::optional<QString> counterBelowNumbersHeld(const SettingsStore& s, const std
     const struct {
         Counter counter;
         const SharedLine& shared;
-        NumbersHeld (*held)(const QString& dataFolder);
-    } counters[] = {{Counter::Invoice, SharedLines[1], invoiceNumbersHeld},
-                    {Counter::Payment, SharedLines[2], paymentNumbersHeld}};
+    } counters[] = {{Counter::Invoice, SharedLines[1]}, {Counter::Payment, SharedLines[2]}};
     for (const auto& c : counters) {
         const QString& value = mine.*c.shared.value;
         if (value == synced.*c.shared.value)
@@ -552,7 +550,7 @@ std::optional<QString> counterBelowNumbersHeld(const SettingsStore& s, const std
         if (const auto found = LineFileReader::line(*stored, c.shared.checked.line);
             found && isSoundLine(LineRule::Count, *found))
             continue;
-        if (auto refusal = counterRefusal(c.counter, value, c.held(SharedDataFolder(path))))
+        if (auto refusal = counterRefusal(c.counter, value, numbersHeld(c.counter, SharedDataFolder(path))))
             return refusal;
     }
     return std::nullopt;

@@ -166,6 +166,11 @@ NumbersHeld paymentNumbersHeld(const QString& dataFolder)
                          });
 }
 
+NumbersHeld numbersHeld(Counter counter, const QString& dataFolder)
+{
+    return counter == Counter::Invoice ? invoiceNumbersHeld(dataFolder) : paymentNumbersHeld(dataFolder);
+}
+
 std::optional<QString> counterRefusal(Counter counter, const QString& value, const NumbersHeld& held)
 {
     const CounterWords words = wordsOf(counter);

@@ -45,6 +45,8 @@ NumbersHeld paymentNumbersHeld(const QString& dataFolder);
 
 // The two counters of the shared values, as the checks below tell of them.
 enum class Counter { Invoice, Payment };
+// The numbers the documents the counter numbers hold: transactions or payments.
+NumbersHeld numbersHeld(Counter counter, const QString& dataFolder);
 
 // Why `value`, a counter set in the settings window over one the host file does not hold,
 // cannot be taken: it is no whole number from 0 of at most 15 digits, it lies below the highest

@@ -221,10 +221,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         if (m_hostFile.isEmpty() || mine.*c.value == synced.*c.value
             || (cutLine != c.hostLine && datafiles::isSoundLine(datafiles::LineRule::Count, m_hostLines.at(c.hostLine - 1))))
             continue;
-        const QString data = datafiles::SharedDataFolder(m_hostFile);
-        const auto refusal = c.counter == datafiles::Counter::Invoice
-            ? datafiles::counterRefusal(c.counter, base.*c.value, datafiles::invoiceNumbersHeld(data))
-            : datafiles::counterRefusal(c.counter, base.*c.value, datafiles::paymentNumbersHeld(data));
+        const auto refusal = datafiles::counterRefusal(
+            c.counter, base.*c.value, datafiles::numbersHeld(c.counter, datafiles::SharedDataFolder(m_hostFile)));
         if (refusal) {
             m_error = *refusal;
             return Status::ValueUnreadable;

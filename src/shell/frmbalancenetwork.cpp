@@ -104,12 +104,9 @@ void frmBalance::showNumbersHeld()
     for (const auto& c : counters) {
         const bool notKnown = !hostFile.isEmpty()
             && (m_store.damagedInForce(c.field) || !datafiles::isSoundLine(datafiles::LineRule::Count, c.written));
-        if (notKnown) {
-            const QString data = datafiles::SharedDataFolder(hostFile);
+        if (notKnown)
             c.label->setText(datafiles::numbersHeldText(
-                c.counter, c.counter == datafiles::Counter::Invoice ? datafiles::invoiceNumbersHeld(data)
-                                                                    : datafiles::paymentNumbersHeld(data)));
-        }
+                c.counter, datafiles::numbersHeld(c.counter, datafiles::SharedDataFolder(hostFile))));
         m_balanceForm->setRowVisible(c.label, notKnown);
     }
 }

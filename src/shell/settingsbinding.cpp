@@ -125,9 +125,9 @@ void bind(QCheckBox* box, datafiles::SettingsStore& store, datafiles::CheckBoxFi
         box->setToolTip(!found ? QString()
                         : store.networkMode() == datafiles::NetworkMode::SingleMachine
                             ? damagedTip(store)
-                            : QStringLiteral("The host file holds no sound value here, and this computer has not set "
-                                             "the switch as the host since it worked alone: its line is written as "
-                                             "the host file holds it until you set the switch here."));
+                            : QStringLiteral("The host file holds no sound value here, and the switch is not known "
+                                             "to be set by this host: its line is written as the host file holds it "
+                                             "until you set the switch here."));
     };
     QObject::connect(box, &QAbstractButton::clicked, box, [&store, &field, show, clicked = std::move(clicked)](bool checked) {
         const datafiles::SettingsStore::SwitchState before = store.switchState(field);
@@ -143,7 +143,6 @@ void bind(QCheckBox* box, datafiles::SettingsStore& store, datafiles::CheckBoxFi
     const bool readWrite = &field == &store.CheckReadWrite;
     (readWrite ? store.hostReadWriteLineDamaged : store.hostUseMyPasswordLineDamaged).watch(show);
     (readWrite ? store.hostReadWriteKnown : store.hostUseMyPasswordKnown).watch(show);
-    store.OptionHost.watch(show);
     showOnEveryChange(store, {&damaged}, show);
 }
 
