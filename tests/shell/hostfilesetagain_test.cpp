@@ -123,21 +123,32 @@ protected:
         return saveThroughDialog(payment(name), [&payments] { return payments.cmdSave_Click(); });
     }
 
-    // The host, with a balance of 1000 and Ana of Bank.QVC, made the host of a share through
-    // its Network page (network users may write), saves invoices 1 and 2 of 10 and 20; a
-    // user's computer connected to it through its own Network page saves invoice 3 of 12.50.
-    void invoicesOfTheHostAndAUser()
+    // A computer made the host of a share through its Network page, network users allowed to
+    // write; what else its data folder holds is copied into the share (`ownData`).
+    void aHostWhoseUsersMayWrite(const std::function<void()>& ownData = {})
     {
         startWithCompany();
-        store().Balance = QStringLiteral("1000");
-        ASSERT_TRUE(postingtest::writeCompanyFile(datafiles::programPath(QStringLiteral("System/RAzar/Contacts/Bank.QVC")),
-                                                  {{QStringLiteral("Ana"), QStringLiteral("0")}}));
+        if (ownData)
+            ownData();
         share = shareFolder();
+        shared = share + QStringLiteral("QVNET/RAzar/");
         prompts.script().clear();
         hostFile = createHost(share);
         ASSERT_TRUE(store().OptionHost.value()) << prompts->texts().join('|').toStdString();
-        shared = share + QStringLiteral("QVNET/RAzar/");
         settings().CheckReadWrite->click();
+        ASSERT_EQ(sharedLines().mid(3), QStringList({"1", "0"}));
+    }
+
+    // The host, with a balance of 1000 and Ana of Bank.QVC, made the host of a share (network
+    // users may write), saves invoices 1 and 2 of 10 and 20; a user's computer connected to it
+    // through its own Network page saves invoice 3 of 12.50.
+    void invoicesOfTheHostAndAUser()
+    {
+        ASSERT_NO_FATAL_FAILURE(aHostWhoseUsersMayWrite([this] {
+            store().Balance = QStringLiteral("1000");
+            ASSERT_TRUE(postingtest::writeCompanyFile(datafiles::programPath(QStringLiteral("System/RAzar/Contacts/Bank.QVC")),
+                                                      {{QStringLiteral("Ana"), QStringLiteral("0")}}));
+        }));
         ASSERT_EQ(invoice(QStringLiteral("10"), QStringLiteral("1.QVT")).proposed, "1.QVT");
         ASSERT_EQ(invoice(QStringLiteral("20"), QStringLiteral("2.QVT")).proposed, "2.QVT");
 
@@ -366,12 +377,7 @@ TEST_F(HostFileSetAgain, PostingsAfterTheSaveTellNothingAndADamageKeptIsToldOnce
 // still as found.
 TEST_F(HostFileSetAgain, SwitchesTurnedOffByWorkingAloneAreShownAndWrittenAsNotKnown)
 {
-    startWithCompany();
-    share = shareFolder();
-    hostFile = createHost(share);
-    ASSERT_TRUE(store().OptionHost.value()) << prompts->texts().join('|').toStdString();
-    settings().CheckReadWrite->click();
-    ASSERT_EQ(sharedLines().mid(3), QStringList({"1", "0"}));
+    ASSERT_NO_FATAL_FAILURE(aHostWhoseUsersMayWrite());
 
     ASSERT_NO_FATAL_FAILURE(layHostFile(PriceList));
     settings().NemaNetwork();
@@ -398,12 +404,7 @@ TEST_F(HostFileSetAgain, SwitchesTurnedOffByWorkingAloneAreShownAndWrittenAsNotK
 // save writes its line empty, not as the store's value; the other switch as the page shows it.
 TEST_F(HostFileSetAgain, ASwitchTheSettingsFileHoldsDamagedIsWrittenEmptyOverNone)
 {
-    startWithCompany();
-    share = shareFolder();
-    hostFile = createHost(share);
-    ASSERT_TRUE(store().OptionHost.value()) << prompts->texts().join('|').toStdString();
-    settings().CheckReadWrite->click();
-    ASSERT_EQ(sharedLines().mid(3), QStringList({"1", "0"}));
+    ASSERT_NO_FATAL_FAILURE(aHostWhoseUsersMayWrite());
 
     ASSERT_NO_FATAL_FAILURE(startAgainAnswering(2, [this] {
         setSettingsLine(67, QStringLiteral("2"));
