@@ -70,7 +70,8 @@ std::optional<QString> linesOutOfPlace(int lineCount, const QStringList& lines, 
 // one ended by a line end (lastLineCut tells that it is not), and each number line the file
 // has must read by its rule. When one does not, the file's bytes as found are kept beside it
 // and the user is told, naming the file (kind: "settings file") and its damaged lines; once
-// per run for the same file and the same bytes. True when the user was told now. A file of a
+// per run for the same file and the same damage (the lines and what they hold), however the
+// rest of the file has changed since. True when the user was told now. A file of a
 // shared folder was read through a handle on it (`share`), and its copy is kept through that
 // handle too (see keepDamagedCopy).
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
@@ -79,8 +80,7 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
 
 // Tells the user `text`, a sentence naming the file at path and what is wrong with it, followed
 // by where the file as found is kept: its bytes are kept beside it first (keepDamagedCopy).
-// Once per run for the same file and the same bytes, as reportDamagedLines tells; true when
-// the user was told now.
+// Once per run for the same file and the same bytes; true when the user was told now.
 bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
                        const platform::ConfinedFolder* share = nullptr);
 // Tells the user `text`, a sentence naming the file at path and why it is damaged, once per

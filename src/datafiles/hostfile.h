@@ -20,6 +20,8 @@ inline constexpr qint64 HostFileMaxBytes = lineFileMaxBytes(HostFileLines);
 
 // The shared data folder "QVNET" beside a host file.
 QString HostDataFolder(const QString& hostFilePath);
+// The data folder of the share below it, where the documents are kept ("QVNET/RAzar/").
+QString SharedDataFolder(const QString& hostFilePath);
 
 // Why a file found at a host file's name is no host file, as the user is told it ("it is
 // empty", "it holds empty lines only", ...), from its bytes read unscrambled, as the file
@@ -34,6 +36,12 @@ std::optional<QString> NotAHostFile(const QByteArray& plain);
 // "The host file "<path>" cannot be read as a host file: <why>."
 QString NotAHostFileSentence(const QString& path, const QString& why);
 
+// What is to be done while the shared balance and counters of the host file at path are not
+// known (all of them, or one): on the host, whose own host file it is, they are set on the
+// Balance page and written with Update Network; a user's host computer does so.
+enum class SharedValuesNotKnown { All, One };
+QString HowToSetSharedValuesAgain(const SettingsStore& store, const QString& path, SharedValuesNotKnown which);
+
 // Writes the host file at MyHostName from the store (refreshing this machine's user and
 // computer names first), under the posting lock of the host's data folder: while another
 // computer's posting keeps that lock past the wait a posting allows, the user is told, naming
@@ -45,10 +53,16 @@ QString NotAHostFileSentence(const QString& path, const QString& why);
 // is written over a file there that cannot be read (its permissions, the disk): what it holds
 // is not known; the user is told why, naming it. Nothing is written while such a line holds a
 // text that does not read by its rule (a balance as a number, a counter as a whole number from
-// 0 of at most 15 digits): the user is told, naming the file and the damaged lines. A refused
-// permission to write shows the hosting message and falls back to single-machine mode; any
-// other failure is shown naming the file. Nothing is written, and nothing shown, while
-// MyHostName is empty. True when the file was written.
+// 0 of at most 15 digits): the user is told, naming the file and the damaged lines. Nor while a
+// counter set in the settings window, where the file found holds none that can be counted on,
+// is no count or lies below the highest number the share's transactions (payments) hold, or
+// one of those numbers is not known (see numbersheld.h): the user is told, naming the file that
+// holds it. A switch whose line the file found lacks (it is no host file, or ends before the
+// line) is written as the Network page shows it where that is the host's own setting
+// (SettingsStore::hostReadWriteKnown), empty otherwise. A refused permission to write shows the
+// hosting message and falls back to single-machine mode; any other failure is shown naming the
+// file. Nothing is written, and nothing shown, while MyHostName is empty. True when the file was
+// written.
 bool WriteHostFile(SettingsStore& store);
 
 // Outside single-machine mode: checks that the mode's host file and its data folder can be

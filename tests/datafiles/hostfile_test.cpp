@@ -3,6 +3,7 @@
 #include "datafiles/linefilereader.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "datafiles/transactionheaderfile.h"
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/vb.h"
@@ -447,9 +448,10 @@ TEST_F(HostFileTest, ADamagedSwitchLineIsToldAndNeverWrittenBackAsOff)
 
         ASSERT_TRUE(WriteHostFile(store));
         EXPECT_EQ(storedLine(c.line), c.found);
-        if (contentOf(hostFile()) != damaged)
-            prompts->queueAnswer(Answer::OK); // the same damage in a file written anew is told again
+        // The same damage in the file written anew is neither told nor kept again.
         ASSERT_TRUE(ReadHostFile(store));
+        EXPECT_EQ(prompts->recorded().size(), 1);
+        EXPECT_FALSE(QFile::exists(hostFile() + ".damaged-2"));
         if (passwordSwitch) {
             EXPECT_EQ(store.CURRENTPASSWORD.value(), "geslo");
         }
@@ -867,4 +869,94 @@ TEST_F(HostFileTest, AHostFileLargerThanAnyIsTakenForNoneByTheReadingAndTheSave)
     EXPECT_EQ(written[0], HostMarker);
     EXPECT_EQ((QStringList{written[1], written[2], written[11]}), QStringList({"", "", ""}));
     EXPECT_FALSE(QFile::exists(hostFile() + ".damaged"));
+}
+
+// Over a host file that holds the shared counters the host's settings save takes a counter as
+// it is set, whatever the share holds. Over one that holds none (no host file, or a counter
+// line missing), a counter set below the highest number the share's transactions hold is
+// refused, naming that header, and nothing is written; at or above it, it is written.
+TEST_F(HostFileTest, ACounterSetOverNoneIsWrittenOnlyAtOrAboveTheSharesNumbers)
+{
+    TransactionHeader three;
+    three.TransactionNumber.Caption = QStringLiteral("3");
+    three.Value.Caption = QStringLiteral("10");
+    const QString header = share() + "QVNET/RAzar/Transactions/3.QVTH";
+    QDir().mkpath(share() + "QVNET/RAzar/Transactions");
+    ASSERT_TRUE(SaveTransactionHeader(header, three));
+    const auto storedCounter = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).value(2); };
+
+    writeBytes(hostFile(), HostLines().set(3, "2").scrambledBytes());
+    ASSERT_TRUE(ReadHostFile(store));
+    store.setByUser(store.InvoiceNumber, QStringLiteral("1"));
+    ASSERT_TRUE(WriteHostFile(store)) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(storedCounter(), "1") << "a host file that holds the counter: taken as set";
+
+    for (const QByteArray& none : {QByteArray("Price list\r\n"), scrambled(plainLines(HostLines().lines.mid(0, 2)))}) {
+        writeBytes(hostFile(), none);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK); // what lies there is told as the Balance page reads it
+        prompts->queueAnswer(Answer::OK);
+        (void)ReadHostFile(store);
+        store.setByUser(store.InvoiceNumber, QStringLiteral("2"));
+        EXPECT_FALSE(WriteHostFile(store));
+        ASSERT_FALSE(prompts->texts().isEmpty());
+        EXPECT_TRUE(prompts->texts().last().startsWith(
+            "The host file \"" + hostFile() + "\" was not written; nothing was changed. The invoice number set in the "
+            "settings window, 2, is below 3, the number of the transaction header \"" + header + "\" in the share"))
+            << prompts->texts().last().toStdString();
+        EXPECT_EQ(contentOf(hostFile()), none);
+        store.setByUser(store.InvoiceNumber, QStringLiteral("3"));
+        ASSERT_TRUE(WriteHostFile(store)) << prompts->texts().join('|').toStdString();
+        EXPECT_EQ(storedCounter(), "3");
+        prompts.script().clear();
+    }
+}
+
+// Over a host file that holds no line for a switch, the host's save writes the switch as it
+// stands while it is the host's own setting: one it wrote into its host file or read from it.
+// Once working alone has turned the switches off, and the host comes back to such a file, they
+// are written empty, not as off, and shown as not known, until the host sets one; a setting
+// whose writing was refused is put back as not known.
+TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
+{
+    store.CheckReadWrite.Value = 1;
+    ASSERT_TRUE(WriteHostFile(store));
+    const auto switches = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2); };
+    const auto layNone = [this](const QByteArray& bytes) {
+        writeBytes(hostFile(), bytes);
+        prompts->queueAnswer(Answer::OK); // what lies there is told
+    };
+
+    layNone("Price list\r\n");
+    EXPECT_FALSE(ReadHostFile(store));
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"1", "0"}));
+
+    // Back from working alone to a host file that holds them (read, they are the host's again),
+    // or to a file that holds none of them.
+    for (const bool holdsThem : {true, false}) {
+        SCOPED_TRACE(holdsThem ? "holds them" : "holds none");
+        store.selectSingleMachineMode();
+        becomeHost(store);
+        writeBytes(hostFile(), holdsThem ? HostLines().set(14, "1").set(15, "0").scrambledBytes()
+                                         : QByteArray("Another price list\r\n"));
+        EXPECT_EQ(ReadHostSwitches(store), holdsThem);
+        for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
+            EXPECT_EQ(store.damagedInForce(*box), holdsThem ? std::nullopt : std::optional<QString>(QString()));
+        layNone(holdsThem ? "A third price list\r\n" : "A fourth price list\r\n");
+        (void)ReadHostFile(store);
+        ASSERT_TRUE(WriteHostFile(store));
+        EXPECT_EQ(switches(), holdsThem ? QStringList({"1", "0"}) : QStringList({"", ""}));
+    }
+
+    // The host sets one, as it stood: it is its own now. A setting put back stays not known.
+    const SettingsStore::SwitchState before = store.switchState(store.CheckReadWrite);
+    store.setByUser(store.CheckReadWrite, 1);
+    store.restoreSwitch(store.CheckReadWrite, before);
+    EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
+    store.setByUser(store.CheckUseMyPassword, 0);
+    EXPECT_EQ(store.damagedInForce(store.CheckUseMyPassword), std::nullopt);
+    layNone("A fifth price list\r\n");
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"", "0"}));
 }
