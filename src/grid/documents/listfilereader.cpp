@@ -387,8 +387,11 @@ platform::FileResult ListFileReader::readFile(const QString& path, ListDocument&
     // brings nothing from elsewhere on this computer into the window, and from there into the
     // share at the next save.
     platform::FileHandle handle;
-    if (const int error = platform::openFileForReading(path, handle); error != 0)
+    if (const int error = platform::openFileForReading(path, handle); error != 0) {
+        if (error == EINVAL) // a named pipe, a device: no document
+            return notAListFile(path);
         return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), error)};
+    }
     struct stat found {};
     if (::fstat(handle.fd(), &found) != 0)
         return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), errno)};

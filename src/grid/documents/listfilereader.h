@@ -37,7 +37,8 @@ public:
     static platform::FileResult read(const QByteArray& bytes, ListDocument& document,
                                      const QString& path);
     // The same from the file, read a block at a time: its bytes never stand whole in memory,
-    // and nothing is read past the size the file had when it was opened.
+    // and nothing is read past the size the file had when it was opened. The file is opened
+    // without waiting: a named pipe or a device at its name is refused as no document.
     static platform::FileResult readFile(const QString& path, ListDocument& document);
 
     // The bytes being read, a block at a time.
