@@ -21,6 +21,26 @@ using windows::CloseOutcome;
 class NewAndOpen : public DocumentFixture {
 protected:
     void SetUp() override { openWindow(); }
+
+    // Chooses `path` in Open over the document `shown`, edited to "typed" and titled `title`,
+    // answering No to "Save Changes?": the file is refused with a message, which comes back, and
+    // the document shown stays, with its path, its caption and its unsaved changes.
+    QString openRefused(const QString& path, const QString& shown, const QString& title)
+    {
+        prompts->queueAnswer(Answer::No); // "Save Changes?"
+        prompts->queueAnswer(Answer::OK);
+        openThroughDialog(path);
+        const testsupport::RecordedPrompt& told = prompts->recorded().last();
+        EXPECT_EQ(told.style, 16);
+        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("typed"));
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(dialog().FileName, shown);
+        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
+        EXPECT_TRUE(window->List1().isVisible());
+        EXPECT_FALSE(window->PleaseWait()->isVisible());
+        EXPECT_EQ(slot(1).Caption.value(), shown);
+        return told.text;
+    }
 };
 
 TEST_P(NewAndOpen, TheLauncherOpensANewDocumentWithTheDefaultColumns)
@@ -181,19 +201,8 @@ TEST_P(NewAndOpen, AFileThatIsNotADocumentIsRefusedAndTheDocumentStays)
 
     for (const QString& path : {picture, letter}) {
         const QByteArray before = bytesOf(path);
-        prompts->queueAnswer(Answer::No); // "Save Changes?"
-        prompts->queueAnswer(Answer::OK);
-        openThroughDialog(path);
-        const testsupport::RecordedPrompt& shownMessage = prompts->recorded().last();
-        EXPECT_TRUE(shownMessage.text.contains(QStringLiteral("\"") + path + QStringLiteral("\"")))
-            << shownMessage.text.toStdString();
-        EXPECT_EQ(shownMessage.style, 16);
-        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("typed"));
-        EXPECT_EQ(window->windowTitle(), title);
-        EXPECT_EQ(dialog().FileName, shown);
-        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
-        EXPECT_TRUE(window->List1().isVisible());
-        EXPECT_EQ(slot(1).Caption.value(), shown);
+        const QString told = openRefused(path, shown, title);
+        EXPECT_TRUE(told.contains(QStringLiteral("\"") + path + QStringLiteral("\""))) << told.toStdString();
         EXPECT_EQ(bytesOf(path), before);
     }
     if (!row().savesPlainly)
@@ -314,7 +323,7 @@ TEST_P(SaveChanges, ClosingTellsWhetherTheChangesWereSaved)
 }
 
 // ---- A document another user of the host's share lays there.
-class LaidInTheShare : public DocumentFixture {
+class LaidInTheShare : public NewAndOpen {
 protected:
     void SetUp() override
     {
@@ -355,19 +364,7 @@ TEST_P(LaidInTheShare, ADocumentLargerThanAnyIsRefusedByItsSizeAndTheDocumentSta
     ASSERT_EQ(::stat(QFile::encodeName(laid).constData(), &before), 0);
     ASSERT_EQ(before.st_uid, ShareUser);
 
-    prompts->queueAnswer(Answer::No); // "Save Changes?"
-    prompts->queueAnswer(Answer::OK);
-    openThroughDialog(laid);
-    const testsupport::RecordedPrompt& told = prompts->recorded().last();
-    EXPECT_EQ(told.text, platform::tooLargeSentence(laid, size, grid::ListFileReader::LargestFile));
-    EXPECT_EQ(told.style, 16);
-    EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("typed"));
-    EXPECT_EQ(window->windowTitle(), title);
-    EXPECT_EQ(dialog().FileName, shown);
-    EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
-    EXPECT_TRUE(window->List1().isVisible());
-    EXPECT_FALSE(window->PleaseWait()->isVisible());
-    EXPECT_EQ(slot(1).Caption.value(), shown);
+    EXPECT_EQ(openRefused(laid, shown, title), platform::tooLargeSentence(laid, size, grid::ListFileReader::LargestFile));
     EXPECT_FALSE(lockOf(laid));
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(laid).constData(), &after), 0);
