@@ -761,6 +761,13 @@ std::optional<QByteArray> PostingJournal::digestOfOpen(int fd, qint64 most, bool
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
+    if (most < 0 && qint64(info.st_size) > LargestFile) {
+        QByteArray version = QByteArrayLiteral("Quorvane: a file larger than any posting reads");
+        for (const qint64 field : {qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
+                                   qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)})
+            appendNumber(version, field);
+        return digest(version);
+    }
     qint64 left = most < 0 ? qint64(info.st_size) : most;
     if (const auto& hook = digestReadHook())
         hook(fd, left);

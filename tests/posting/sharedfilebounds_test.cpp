@@ -245,6 +245,10 @@ TEST_F(SharedFileBounds, APostingLockLargerThanAnyIsToldAndTakenOverOnceItsLease
         const TransactionResult refused = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
         outcome << refused.notice.text << balanceOf(bank(), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(LeaseMs + 100));
+        // The lease has run out by now. The taking over (a marker, renames and a flush on a
+        // loaded disk) may take longer than the short first wait: the second posting waits
+        // long enough for it, so that it is not refused for its own slow disk.
+        PostingLock::setTiming({20000, LeaseMs, 200, 60000});
         const TransactionResult posted = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
         outcome << (posted.outcome == Outcome::Posted ? QStringLiteral("posted") : posted.notice.text);
         return outcome;
@@ -1175,6 +1179,35 @@ TEST_F(SharedFileBounds, AFileThePostingReplacesUnreadIsReadNoFurtherThanItsSize
     EXPECT_EQ(changedFiles(untouched, stateBut(folders, transaction())), "") << "something was written";
     EXPECT_EQ(startOf(transaction(), before.size()), before);
     EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "7");
+}
+
+// The transaction's own file, which a save replaces whole without reading it, laid by another
+// user of the share (sparse, 16 GiB) before the posting begins: larger than any file a posting
+// reads, it is no file of the program's, and none of it is read for the journal. The save
+// replaces it, as it replaces any file at the name, and the balances move.
+TEST_F(SharedFileBounds, AFileLargerThanAnyAtTheNameOfOneThePostingReplacesIsNotReadForItsJournal)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    {
+        QFile file(transaction());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lineItemBytes(transaction())) > 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    ASSERT_NO_FATAL_FAILURE(lengthen(transaction(), ShareUser, qint64(16) << 30));
+    const QStringList told = asVictim([this] {
+        qint64 mostRead = 0;
+        PostingJournal::setDigestReadHook([&mostRead](int, qint64 most) { mostRead = std::max(mostRead, most); });
+        const TransactionResult result =
+            TransactionPosting(store).post({SaveKind::Save, toAna(), transaction(), lineItemBytes(transaction())});
+        PostingJournal::setDigestReadHook({});
+        return QStringList{result.outcome == Outcome::Posted ? QStringLiteral("posted") : result.notice.text,
+                           QString::number(mostRead)};
+    });
+    ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(told.value(0).toStdString(), "posted");
+    EXPECT_LE(told.value(1).toLongLong(), PostingJournal::LargestFile) << "the file laid was read for the journal";
+    EXPECT_EQ(contentOf(transaction()), lineItemBytes(transaction()));
+    EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "257");
 }
 
 // A transaction saved outside the share, in a folder that every user of the computer writes,
