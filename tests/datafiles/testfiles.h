@@ -30,6 +30,15 @@ inline QByteArray contentOf(const QString& path)
     return bytes;
 }
 
+// Whether the system lets a user give a second name only to a file it owns or may write to
+// (fs.protected_hardlinks): then the host's copy cannot link another user's file of the share,
+// and copies it. (Read as the kernel gives it: it tells no size.)
+inline bool hardLinksProtected()
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+    return setting.open(QIODevice::ReadOnly) && setting.readAll().trimmed() == "1";
+}
+
 // The plain bytes of lines, CR LF after each (the last one too, unless the file's form
 // omits it); made here by hand, not by the writer under test.
 inline QByteArray plainLines(const QStringList& lines,
