@@ -7,6 +7,12 @@
 //   host that takes its own host over does (the share's files linked, every one replaced,
 //   and the share looked at for what others wrote meanwhile), beside `cp -r` of the tree
 //   over its earlier copy followed by `sync -f`.
+// - BM_HostCopyWithASparseFileBesideWithout: the copy as host creation runs it, of that tree
+//   with one sparse file more (4 bytes laid out to the size given, in MiB, at a company file's
+//   name or an item group's), beside the copy of the same tree without it, by turns; ratio is
+//   ours over that. A file beyond its kind's bound (a company file's 192 MiB, any document's
+//   561 MiB) is left as found and told, none of it read; one within it is copied with its holes
+//   kept. written_mb is what the copy wrote to the disk at that file's name.
 // - BM_HostTreeCopyWindowPause: the copy as host creation runs it, on its worker thread
 //   while the window shows its progress; the counter longest_pause_ms is the longest time the
 //   window's event loop did not turn during the copy (what the user would feel as a frozen
@@ -27,6 +33,7 @@
 //   with one such work folder; ratio is ten over one. What one taking leaves is cleared
 //   before the next.
 
+#include "benchfixtures.h"
 #include "besidebaseline.h"
 #include "peakprobe.h"
 #include "datafiles/postinglock.h"
@@ -41,6 +48,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -156,6 +165,63 @@ void BM_HostCopyAgainBesideCpAndSync(benchmark::State& state)
     besideCpAndSync(state, [&] { return again; });
 }
 BENCHMARK(BM_HostCopyAgainBesideCpAndSync)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The tree with one sparse file more: its files linked, so that both copies read the same.
+QString treeWithASparseFile(qint64 megabytes, const QString& name)
+{
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> made;
+    const QString key = QString::number(megabytes) + name;
+    auto& dir = made[key];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        const QString root = dir->path() + QStringLiteral("/RAzar");
+        QFile sparse(root + name);
+        if (!run(QStringLiteral("cp"), {QStringLiteral("-al"), tree().root, root}) || !sparse.open(QIODevice::WriteOnly)
+            || sparse.write("head") != 4 || !sparse.resize(megabytes << 20))
+            std::abort();
+    }
+    return dir->path() + QStringLiteral("/RAzar");
+}
+
+void BM_HostCopyWithASparseFileBesideWithout(benchmark::State& state)
+{
+    const QString name = state.range(1) == 0 ? QStringLiteral("/folder0/Sparse.QVC") : QStringLiteral("/folder0/Sparse.QVI");
+    const QString with = treeWithASparseFile(state.range(0), name);
+    QuietPrompts prompts; // the file left as found is told, answered at once
+    platform::setPrompts(&prompts);
+    BesideBaseline figures;
+    double written = 0;
+    for (auto _ : state) {
+        QTemporaryDir target;
+        const QString theirs = target.path() + QStringLiteral("/without/QVNET/RAzar");
+        const QString ours = target.path() + QStringLiteral("/with/QVNET/RAzar");
+        platform::FileResult result{true, QString()};
+        const bool ok = figures.turn(
+            state, [&] { return bool(shell::HostTreeCopy::copy(tree().root, theirs, nullptr)); },
+            [&] {
+                result = shell::HostTreeCopy::copy(with, ours, nullptr);
+                return bool(result);
+            });
+        if (!ok) {
+            state.SkipWithError(result ? "the copy without it failed" : result.error.toUtf8().constData());
+            break;
+        }
+        struct stat copied {};
+        written = ::stat(QFile::encodeName(ours + name).constData(), &copied) == 0
+            ? double(copied.st_blocks) * 512 / (1024.0 * 1024.0) : 0;
+    }
+    platform::setPrompts(nullptr);
+    figures.report(state);
+    state.counters["written_mb"] = written;
+}
+BENCHMARK(BM_HostCopyWithASparseFileBesideWithout)
+    ->Args({4096, 0})
+    ->Args({4096, 1})
+    ->Args({192, 0})
+    ->Args({561, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 void BM_HostTreeCopyWindowPause(benchmark::State& state)
 {

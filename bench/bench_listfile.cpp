@@ -5,6 +5,13 @@
 // lines, join them again, scramble them and write them safely (temporary file, fsync,
 // rename). Every run of open + save prints both times and their ratio, and the peak memory
 // of open + save above what the opened grid itself holds.
+//
+// BM_OpenOfALargerFileBesideANormalOne/<MiB>: the open of a plain list file of 1 GiB (and of
+// 16 GiB) that holds a document's first lines and then a line end every 4 MiB, as another user
+// of a share can lay it at a document's name (a sparse file: zero bytes that take no room on
+// the disk), beside the open of a normal document (1,000 rows of 32 columns), by turns:
+// ours_ms and baseline_ms are their medians, ratio ours over baseline, refused 1 when the large
+// file was refused (by its size), peak_mb the most memory its open held.
 
 #include "besidebaseline.h"
 #include "peakprobe.h"
@@ -12,6 +19,7 @@
 #include "grid/documents/gridfinder.h"
 #include "grid/documents/listfilescrambler.h"
 #include "grid/gridcore.h"
+#include "support/sparsedocument.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -444,5 +452,71 @@ void BM_RedoReplaceAllBesidePlainRestore(benchmark::State& state)
     state.counters["steps"] = EveryCell;
 }
 BENCHMARK(BM_RedoReplaceAllBesidePlainRestore)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// A normal document, and large ones laid as the tests lay them: a document's first lines, zero
+// bytes with a line end every 4 MiB, one of each size asked for.
+struct LargerFiles {
+    QTemporaryDir dir;
+    QString normal = dir.filePath(QStringLiteral("normal.QVI"));
+    std::map<qint64, QString> large;
+
+    LargerFiles()
+    {
+        grid::GridCore core;
+        fill(core, 1000);
+        if (!grid::GridFile(core).SaveFileAs(normal, true).ok)
+            std::abort();
+    }
+
+    const QString& of(qint64 size)
+    {
+        QString& path = large[size];
+        if (path.isEmpty()) {
+            path = dir.filePath(QStringLiteral("large%1.QVI").arg(size));
+            if (!testsupport::laySparseDocument(path, size))
+                std::abort();
+        }
+        return path;
+    }
+};
+
+void BM_OpenOfALargerFileBesideANormalOne(benchmark::State& state)
+{
+    static LargerFiles files;
+    const QString& large = files.of(qint64(state.range(0)) << 20);
+    auto grid = std::make_unique<grid::GridCore>();
+    grid::GridFile file(*grid);
+    BesideBaseline figures;
+    bool refused = true;
+    double peak = 0;
+    for (auto _ : state) {
+        const bool ok = figures.turn(
+            state, [&] { return file.OpenFile(files.normal).ok && grid->ListCount() == 1000; },
+            [&] {
+                refused = !file.OpenFile(large).ok && refused;
+                return true;
+            });
+        if (!ok) {
+            state.SkipWithError("the normal document did not open");
+            break;
+        }
+        // Its memory, once more and untimed.
+        state.PauseTiming();
+        PeakProbe probe;
+        probe.start();
+        (void)file.OpenFile(large);
+        peak = std::max(peak, probe.growth() / MB);
+        state.ResumeTiming();
+    }
+    figures.report(state);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["peak_mb"] = peak;
+}
+BENCHMARK(BM_OpenOfALargerFileBesideANormalOne)
+    ->Arg(1024)
+    ->Arg(16 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 } // namespace

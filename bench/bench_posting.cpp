@@ -5,10 +5,16 @@
 // contacts' rows, moves the two balance cells and writes both files, the header and the line
 // items through its journal. BM_PostingBesidePlainSave runs both by turns and prints the
 // medians and their ratio.
+//
+// BM_LengthenedPostingBesideANormalOne: the same posting, with the customers' company file made
+// 4 GiB long (sparse, in place, as `truncate -s 4G` does) right after the posting read it, as
+// another user of a share can; the posting is refused, as its file changed under it. By turns
+// beside a normal posting: ours_ms the lengthened one, baseline_ms the normal one, and the ratio.
 
 #include "datafiles/datafoldertree.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "datafiles/postinglock.h"
 #include "datafiles/transactionheaderfile.h"
 #include "grid/documents/gridfile.h"
 #include "grid/gridcore.h"
@@ -18,6 +24,8 @@
 #include "benchfixtures.h"
 #include "besidebaseline.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -82,6 +90,22 @@ struct Setup {
             std::abort();
     }
 
+    // The posting, with the customers' file lengthened to 4 GiB once the posting read it; false
+    // unless it is refused, nothing written. The file is cut back to its length afterwards.
+    bool postLengthened()
+    {
+        const qint64 length = QFileInfo(toPath).size();
+        datafiles::PostingLock::setBreakStepHook([this](datafiles::PostingLock::BreakStep step) {
+            if (step == datafiles::PostingLock::BreakStep::PostingRead && !QFile(toPath).resize(qint64(4) << 30))
+                std::abort();
+        });
+        posting::TransactionPosting posting(store);
+        const posting::TransactionResult result = posting.post(
+            {posting::SaveKind::Save, oneMoreUnit(fromPath, toPath, PartyRow, posted), transaction, lineItems});
+        datafiles::PostingLock::setBreakStepHook({});
+        return QFile(toPath).resize(length) && result.outcome == posting::Outcome::NotWritten;
+    }
+
     // The files the posting changes, saved plainly: the company files as the contact window
     // saves them, the header and the line items through the safe writer.
     bool savePlainly()
@@ -116,6 +140,22 @@ BENCHMARK(BM_PostingBesidePlainSave)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
+    ->UseManualTime();
+
+void BM_LengthenedPostingBesideANormalOne(benchmark::State& state)
+{
+    Setup& s = setup(int(state.range(0)));
+    BesideBaseline turns;
+    for (auto _ : state)
+        if (!turns.turn(state, [&] { s.postOnce(); return true; }, [&] { return s.postLengthened(); }))
+            state.SkipWithError("the lengthened file was not refused");
+    turns.report(state);
+}
+BENCHMARK(BM_LengthenedPostingBesideANormalOne)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
     ->UseManualTime();
 
 } // namespace

@@ -4,7 +4,10 @@
 # settings-host.png and settings-user.png, its Balance page on a single machine whose
 # settings file holds a damaged invoice counter ("12a"), settings-damaged.png, and its Balance
 # page on a host whose host file holds the shared invoice counter damaged ("12a"),
-# settings-host-damaged.png. The program starts with a settings file of that mode; in host and
+# settings-host-damaged.png, and on a host whose host file is none (empty), settings-host-none.png:
+# beside the values it does not know, the page shows the highest numbers the share's
+# transactions (headers 1 to 3) and payments (1.QVP and 2.QVP) hold. The program starts with a
+# settings file of that mode; in host and
 # user mode a host file and its data folder stand in a shared folder, named by a network path
 # ("//tmp/...", which Linux reads as the local /tmp). The start-up message about the damaged
 # settings file or host file is answered; the Settings label of the start-up window is clicked
@@ -79,14 +82,24 @@ write_host_file() {
     | scrambled_file "$share/Kos Joinery Ltd.QVNET"
 }
 write_host_file 1250.5 17 4
+# The documents the share holds: transactions 1 to 3 (their headers, numbered on line 1) and
+# payments 1 and 2 (numbered by their names).
+mkdir -p "$share/QVNET/RAzar/Transactions" "$share/QVNET/RAzar/Payments"
+for n in 1 2 3; do
+  printf '%s\n' "$n" "12. 12. 2026 10:15:00" 100 "Kos Joinery Ltd" True "" False "" False "Kos Joinery Ltd" False \
+    "//tmp/quorvane-settings-shots/share/QVNET/RAzar/Contacts/Customers.QVC" True Ana True "" "" "" 1 \
+    | scrambled_file "$share/QVNET/RAzar/Transactions/$n.QVTH"
+done
+for n in 1 2; do printf 'payment %s\n' "$n" | scrambled_file "$share/QVNET/RAzar/Payments/$n.QVP"; done
 
 # mode: single, host, user, damaged (a single machine whose invoice counter, line 48, is
-# damaged) or host-damaged (a host whose host file holds its shared invoice counter damaged)
+# damaged), host-damaged (a host whose host file holds its shared invoice counter damaged) or
+# host-none (a host whose host file is none)
 settings_file() {
   local single=True host=False user=False myhost="" myfolder="" connected="" connectedfolder="" invoice=17
   case "$1" in
     damaged) invoice=12a ;;
-    host | host-damaged) single=False; host=True; myhost="$host_file"; myfolder="${host_file%/*}/" ;;
+    host | host-damaged | host-none) single=False; host=True; myhost="$host_file"; myfolder="${host_file%/*}/" ;;
     user) single=False; user=True; connected="$host_file"; connectedfolder="${host_file%/*}/" ;;
   esac
   {
@@ -97,17 +110,19 @@ settings_file() {
   } | scrambled_file "$2"
 }
 
-for mode in single host user damaged host-damaged; do
+for mode in single host user damaged host-damaged host-none; do
   cmake --install "$build" --prefix "$work/$mode" >/dev/null
   mkdir -p "$work/$mode/System/RAzar/sys"
   settings_file "$mode" "$work/$mode/System/RAzar/sys/0.dat"
   # The shared values a user's postings have moved on since the host's settings file was
   # written, the invoice counter damaged: the page shows the host file's.
   [ "$mode" = host-damaged ] && write_host_file 1310.75 12a 5
+  # Another program has emptied the host file.
+  [ "$mode" = host-none ] && : >"$share/Kos Joinery Ltd.QVNET"
   "$work/$mode/quorvane" >"$work/app.log" 2>&1 &
   app_pid=$!
   case "$mode" in
-    damaged | host-damaged)
+    damaged | host-damaged | host-none)
       # The message that the settings file or the host file is damaged comes before the
       # start-up window; the user answers it.
       answer_message "Quorvane"
@@ -129,7 +144,7 @@ for mode in single host user damaged host-damaged; do
   # Network page is the one before the first.
   xdotool mousemove 1300 950
   case "$mode" in
-    damaged | host-damaged) xdotool windowfocus --sync "$settings" ;;
+    damaged | host-damaged | host-none) xdotool windowfocus --sync "$settings" ;;
     *) xdotool windowfocus --sync "$settings" key ctrl+shift+Tab ;;
   esac
   shoot "$settings" "$repo/docs/screenshots/settings-$mode.png"

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int MostCopies = 99;
 
-// The damaged files the user has been told of in this run: by path and bytes as found, or by
-// path and the sentence told of a file that was not read.
+// The damaged files the user has been told of in this run: by path and bytes as found, by path
+// and the damaged lines told, or by path and the sentence told of a file that was not read.
 QSet<QByteArray>& toldOf()
 {
     static QSet<QByteArray> told;
@@ -38,6 +38,10 @@ bool firstTelling(const QString& path, char kind, const QByteArray& found)
     toldOf().insert(key);
     return true;
 }
+
+// Keeps the bytes as found beside the file and tells the user `text`, where they are kept.
+bool tellAndKeep(const QString& path, const QString& text, const QByteArray& bytesAsFound,
+                 const platform::ConfinedFolder* share);
 
 QString whatItIsNot(LineRule rule, const QString& text)
 {
@@ -147,6 +151,19 @@ QStringList linesToTake(const QStringList& lines, bool lastLineCut, const QList<
     return lines;
 }
 
+std::optional<QString> linesOutOfPlace(int lineCount, const QStringList& lines, bool lastLineCut)
+{
+    if (lines.size() > lineCount)
+        return QStringLiteral("it holds %1 lines where it has %2, and which of them do not belong there is not known")
+            .arg(lines.size())
+            .arg(lineCount);
+    if (lines.size() < lineCount && !lastLineCut)
+        return QStringLiteral("it ends after line %1 of its %2 lines, and which of its lines are missing is not known")
+            .arg(lines.size())
+            .arg(lineCount);
+    return std::nullopt;
+}
+
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
                         const QList<NumberLine>& numberLines, const QStringList& lines, bool lastLineCut,
                         const QByteArray& bytesAsFound, const platform::ConfinedFolder* share)
@@ -172,7 +189,12 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
         text += QStringLiteral("A balance or counter whose line is %1 is not taken as 0: its line is written empty "
                                "until it is set again in the settings window; a posting that would count on from it "
                                "is refused. ").arg(missing);
-    return reportDamagedFile(path, text, bytesAsFound, share);
+    // Told, and kept, once per run for the same damage: a file whose damaged line is kept as
+    // found changes with every posting that writes it (its balance, its counters), and would
+    // otherwise be told again, with another copy laid beside it, at each of them.
+    if (!firstTelling(path, 'L', damage.told.join(QLatin1Char('\n')).toUtf8()))
+        return false;
+    return tellAndKeep(path, text, bytesAsFound, share);
 }
 
 bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
@@ -180,11 +202,21 @@ bool reportDamagedFile(const QString& path, const QString& text, const QByteArra
 {
     if (!firstTelling(path, 'B', bytesAsFound))
         return false;
+    return tellAndKeep(path, text, bytesAsFound, share);
+}
+
+namespace {
+
+bool tellAndKeep(const QString& path, const QString& text, const QByteArray& bytesAsFound,
+                 const platform::ConfinedFolder* share)
+{
     QString error;
     const QString copy = keepDamagedCopy(path, bytesAsFound, error, share);
     platform::prompts().MsgBox(text + damagedCopySentence(copy, error), platform::MsgStyle::Critical);
     return true;
 }
+
+} // namespace
 
 bool reportDamagedUnkept(const QString& path, const QString& text)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 class ConfinedFolder;
@@ -56,11 +57,21 @@ QString damagedLineText(const NumberLine& number, const QString& text);
 // is cut short (lastLineCut) and is one of the kept lines, which is taken as missing.
 QStringList linesToTake(const QStringList& lines, bool lastLineCut, const QList<NumberLine>& numberLines);
 
+// Why the lines of a file of lineCount lines no longer stand where they were written, as the
+// user is told it ("it ends after line 70 of its 71 lines, and which of its lines is missing is
+// not known"); nullopt when they do. A file that ends at a line end before its last line, or
+// holds more lines than its own, has lost or gained a line somewhere: every line after that one
+// is read as the line before or after it, a counter as the balance, and where that happened
+// cannot be told. (A file that ends inside a line, lastLineCut, was cut short there: the lines
+// before the cut stand where they were written.)
+std::optional<QString> linesOutOfPlace(int lineCount, const QStringList& lines, bool lastLineCut);
+
 // Checks the lines read from the file at path: all lineCount lines must be there, the last
 // one ended by a line end (lastLineCut tells that it is not), and each number line the file
 // has must read by its rule. When one does not, the file's bytes as found are kept beside it
 // and the user is told, naming the file (kind: "settings file") and its damaged lines; once
-// per run for the same file and the same bytes. True when the user was told now. A file of a
+// per run for the same file and the same damage (the lines and what they hold), however the
+// rest of the file has changed since. True when the user was told now. A file of a
 // shared folder was read through a handle on it (`share`), and its copy is kept through that
 // handle too (see keepDamagedCopy).
 bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
@@ -69,8 +80,7 @@ bool reportDamagedLines(const QString& kind, const QString& path, int lineCount,
 
 // Tells the user `text`, a sentence naming the file at path and what is wrong with it, followed
 // by where the file as found is kept: its bytes are kept beside it first (keepDamagedCopy).
-// Once per run for the same file and the same bytes, as reportDamagedLines tells; true when
-// the user was told now.
+// Once per run for the same file and the same bytes; true when the user was told now.
 bool reportDamagedFile(const QString& path, const QString& text, const QByteArray& bytesAsFound,
                        const platform::ConfinedFolder* share = nullptr);
 // Tells the user `text`, a sentence naming the file at path and why it is damaged, once per

@@ -14,14 +14,15 @@ bool HostDataCopy::isPostingBookkeeping(const QString& relative)
         && (relative.startsWith(QLatin1String("posting.")) || relative.startsWith(QLatin1String(".posting.")));
 }
 
-std::vector<NewerFile> HostDataCopy::newerShared(const QString& local, const QString& shared)
+std::vector<NewerFile> HostDataCopy::newerShared(const QString& local, const QString& shared, const Bounds& largestOf)
 {
-    return StagedTreeCopy::newerFiles(local, shared, isPostingBookkeeping, PostingLock::shareOf(shared));
+    return StagedTreeCopy::newerFiles(local, shared, isPostingBookkeeping, PostingLock::shareOf(shared), largestOf);
 }
 
 platform::FileResult HostDataCopy::copy(const QString& local, const QString& shared,
                                         const std::vector<NewerFile>& replaced,
-                                        const std::function<void()>& fileCopied, QString* keptAside)
+                                        const std::function<void()>& fileCopied, QString* keptAside,
+                                        const Bounds& largestOf)
 {
     // The share's own folder is the user's choice; it is made as it is opened, every folder on
     // the way made where the walk to it reached, no link of another user's followed (one laid on
@@ -52,10 +53,14 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
     options.replacedNewer = replaced;
     options.leftOut = isPostingBookkeeping;
     options.fileCopied = fileCopied;
+    options.largestOf = largestOf;
     // What the copy's own settling at its start keeps aside (of dead copies the lock's taking
-    // left for a later one) is told beside what the taking kept.
-    QString keptAtTheStart;
+    // left for a later one) is told beside what the taking kept, and so are the damaged files
+    // it left as found.
+    QString keptAtTheStart, leftAsFound;
     options.keptAside = &keptAtTheStart;
+    if (keptAside)
+        options.leftAsFound = &leftAsFound;
     // A holder that was stopped for longer than its lease may have lost the lock to another
     // computer's posting: then the copy must not be put over what that posting writes.
     options.refusedBeforeExchange = [&lock, &shared]() -> std::optional<QString> {
@@ -66,8 +71,11 @@ platform::FileResult HostDataCopy::copy(const QString& local, const QString& sha
             .arg(platform::shownName(shared));
     };
     const platform::FileResult copied = StagedTreeCopy::copy(local, shared, options);
-    if (keptAside && !keptAtTheStart.isEmpty())
-        *keptAside = keptAside->isEmpty() ? keptAtTheStart : *keptAside + QLatin1Char(' ') + keptAtTheStart;
+    if (keptAside) {
+        for (const QString& told : {keptAtTheStart, leftAsFound})
+            if (!told.isEmpty())
+                *keptAside = keptAside->isEmpty() ? told : *keptAside + QLatin1Char(' ') + told;
+    }
     return copied;
 }
 

@@ -4,6 +4,7 @@
 #include "datafiles/fileprocedures.h"
 #include "datafiles/linefield.h"
 #include "datafiles/linefilereader.h"
+#include "datafiles/numbersheld.h"
 #include "datafiles/postinglock.h"
 #include "datafiles/scramble.h"
 #include "datafiles/settingsstore.h"
@@ -143,7 +144,7 @@ LineField writtenOnly(std::function<QString()> get)
 
 // A switch's line: "0" or "1" sets the switch; anything else leaves it as it is and marks
 // the line damaged, so that writing the host file keeps the line as found.
-LineField switchLine(CheckBoxField& box, bool& damaged)
+LineField switchLine(CheckBoxField& box, StoreField<bool>& damaged)
 {
     return {[&box] { return QString::number(box.Value.value()); },
             [&box, &damaged](const QString& line) {
@@ -226,15 +227,14 @@ HostReading readHostFile(const QString& path)
 // (the file is this computer's own) the user sets the values again; a user waits for its host.
 QString nothingTakenText(const SettingsStore& s, const QString& path, const QString& sentence)
 {
-    QString text = sentence + QStringLiteral(" Quorvane takes nothing from it. ");
+    QString text = sentence + QStringLiteral(" Quorvane takes nothing from it. The shared balance and the invoice and "
+                                             "payment numbers are not known, and every posting is refused, until they "
+                                             "are set again. ")
+        + HowToSetSharedValuesAgain(s, path, SharedValuesNotKnown::All) + QLatin1Char(' ');
     if (path == s.MyHostName.value())
-        return text + QStringLiteral("The shared balance and the invoice and payment numbers are not known until they "
-                                     "are set on the Balance page of the settings window: until then every posting is "
-                                     "refused, and Update Network writes the host file anew with each of them, and each "
-                                     "of the two switches of the Network page, empty until it is set. ");
-    return text + QStringLiteral("The shared balance and the invoice and payment numbers are not known, and every "
-                                 "posting is refused, until the host computer sets them on the Balance page of its "
-                                 "settings window and writes its host file anew with Update Network. ");
+        text += QStringLiteral("Update Network writes the host file anew with them and with the two switches as the "
+                               "Network page shows them; a value not set is written empty. ");
+    return text;
 }
 
 // Tells it, once for the same file and the same bytes, with the file as found kept beside it.
@@ -275,12 +275,19 @@ void reportDamage(const QString& path, const LineFileReader::Reading& reading, c
 // A shared line the host file read did not hold whole (it was cut short before it, or inside
 // it) is damaged: a balance or counter as an empty one, the field keeping its value, a switch
 // as one holding neither "0" nor "1", the switch keeping its value. Neither is the host's.
+// A switch read sound from the host file of a host is the host's own setting.
 void markMissingSwitches(SettingsStore& s, const QStringList& taken)
 {
     if (taken.size() < ReadWriteLine)
         s.hostReadWriteLineDamaged = true;
     if (taken.size() < UseMyPasswordLine)
         s.hostUseMyPasswordLineDamaged = true;
+    if (s.networkMode() != NetworkMode::Host)
+        return;
+    if (!s.hostReadWriteLineDamaged.value())
+        s.hostReadWriteKnown = true;
+    if (!s.hostUseMyPasswordLineDamaged.value())
+        s.hostUseMyPasswordKnown = true;
 }
 
 // Which shared balance and counters were set in the settings window since the host file was
@@ -326,18 +333,50 @@ void syncTakenValues(SettingsStore& s, const QStringList& taken, const SetHere& 
 
 // A switch line found damaged when the host file was read, the switch not set since, is
 // written as the host file holds it now; empty where it is cut short before that line, never
-// as the store's value, which would be taken for the host's ("0" clears its password).
-void keepDamagedSwitches(SettingsStore& s, const std::optional<QStringList>& found, LineTable& table)
-{
-    if (!found)
-        return; // no host file there now: nothing of it to keep
-    const QStringList& stored = *found;
-    const std::pair<int, bool> switches[] = {{ReadWriteLine, s.hostReadWriteLineDamaged},
-                                             {UseMyPasswordLine, s.hostUseMyPasswordLineDamaged}};
-    for (const auto& [n, damaged] : switches)
-        if (damaged)
-            table[size_t(n - 1)].get = [text = LineFileReader::line(stored, n).value_or(QString())] { return text; };
-}
+// as a value of the store's that is not the host's, which would be taken for the host's ("0"
+// clears its password). Where the file holds no line for it (it is no host file, or ends
+// before the line) and the switch is the host's own setting, it is written as the Network page
+// shows it: the host decides its switches, and an empty line would be told as damaged to
+// every computer at every reading. Once written, a switch written as the store holds it is
+// the host's own setting, which its host file now holds.
+class SwitchesWritten {
+public:
+    SwitchesWritten(SettingsStore& s, const std::optional<QStringList>& found, LineTable& table) : m_store(s)
+    {
+        for (Switch& sw : m_switches) {
+            if (!found || !(s.*sw.damaged).value())
+                continue; // no host file there now, or a sound line: the store's value
+            const std::optional<QString> line = LineFileReader::line(*found, sw.line);
+            if (!line && (s.*sw.known).value())
+                continue; // the store's value, as the page shows it
+            table[size_t(sw.line - 1)].get = [text = line.value_or(QString())] { return text; };
+            sw.kept = true;
+        }
+    }
+    void written()
+    {
+        if (m_store.networkMode() != NetworkMode::Host)
+            return;
+        for (const Switch& sw : m_switches) {
+            if (sw.kept)
+                continue;
+            m_store.*sw.damaged = false;
+            m_store.*sw.known = true;
+        }
+    }
+
+private:
+    struct Switch {
+        int line;
+        StoreField<bool> SettingsStore::*damaged;
+        StoreField<bool> SettingsStore::*known;
+        bool kept = false;
+    };
+    SettingsStore& m_store;
+    Switch m_switches[2] = {
+        {ReadWriteLine, &SettingsStore::hostReadWriteLineDamaged, &SettingsStore::hostReadWriteKnown},
+        {UseMyPasswordLine, &SettingsStore::hostUseMyPasswordLineDamaged, &SettingsStore::hostUseMyPasswordKnown}};
+};
 
 // The host file as it stands before it is written over.
 struct StoredHostFile {
@@ -395,9 +434,16 @@ QString HostDataFolder(const QString& hostFilePath)
     return GetFolderOfPath(hostFilePath) + QStringLiteral("QVNET");
 }
 
-// Only the first line is looked at: a file whose first line is the marker is a host file,
-// damaged or not, and its lines are judged one by one. Any other file is not read at all;
-// what is told of it is what the user can check or recognise.
+QString SharedDataFolder(const QString& hostFilePath)
+{
+    return HostDataFolder(hostFilePath) + QStringLiteral("/RAzar/");
+}
+
+// A file whose first line is the marker is a host file, damaged or not, and its lines are
+// judged one by one, as long as they stand where they were written: one that lost or gained a
+// whole line cannot say which, and every line after it would be read as another (the invoice
+// counter as the balance, a user name as a switch). Any other file is not read at all; what is
+// told of it is what the user can check or recognise.
 std::optional<QString> NotAHostFile(const QByteArray& plain)
 {
     const QByteArray marker = platform::toAnsi(HostMarker);
@@ -409,7 +455,7 @@ std::optional<QString> NotAHostFile(const QByteArray& plain)
         return bytes.left(end > 0 && bytes.at(end - 1) == '\r' ? end - 1 : end);
     };
     if (firstLine(plain) == marker)
-        return std::nullopt;
+        return linesOutOfPlace(HostFileLines, LineFileReader::linesOf(plain), LineFileReader::endsInsideLine(plain));
     const QString rewritten = QStringLiteral(": another program has rewritten it, and what else it changed there is not known");
     if (plain.isEmpty())
         return QStringLiteral("it is empty (0 bytes)");
@@ -425,6 +471,17 @@ std::optional<QString> NotAHostFile(const QByteArray& plain)
     if (firstLine(scrambled(plain)) == marker)
         return QStringLiteral("it is stored plain, not scrambled as Quorvane keeps it") + rewritten;
     return QStringLiteral("its first line is not the line \"%1\" that every host file begins with").arg(HostMarker);
+}
+
+QString HowToSetSharedValuesAgain(const SettingsStore& s, const QString& path, SharedValuesNotKnown which)
+{
+    const QString what = which == SharedValuesNotKnown::All ? QStringLiteral("them") : QStringLiteral("it");
+    if (path == s.MyHostName.value())
+        return QStringLiteral("Set %1 on the Balance page of the settings window and press Update Network: an invoice "
+                              "or payment number is taken at or above the highest one the share's transactions and "
+                              "payments hold, which the page shows.").arg(what);
+    return QStringLiteral("The host computer sets %1 on the Balance page of its settings window and writes its host "
+                          "file anew with Update Network.").arg(what);
 }
 
 QString NotAHostFileSentence(const QString& path, const QString& why)
@@ -468,6 +525,35 @@ QStringList takeSharedValues(SettingsStore& s, const std::optional<QStringList>&
     if (inUse)
         s.takeMoney(taken, onDisk);
     return damaged;
+}
+
+// A counter set in the settings window where the host file as found holds none that can be
+// counted on (it is no host file, or larger than any, or its line is missing, cut short, empty
+// or damaged) is the host's word for which numbers the share has given: it must not lie below
+// a number the share's transactions or payments hold, which would be given again. The share's
+// folders are read for it under the posting lock, so that no posting adds to them meanwhile.
+std::optional<QString> counterBelowNumbersHeld(const SettingsStore& s, const std::optional<QStringList>& stored,
+                                               const QString& path)
+{
+    if (!stored)
+        return std::nullopt; // no host file there: the store's values make it
+    const SettingsStore::MoneyValues mine = s.money();
+    const SettingsStore::MoneyValues& synced = s.syncedMoney();
+    const struct {
+        Counter counter;
+        const SharedLine& shared;
+    } counters[] = {{Counter::Invoice, SharedLines[1]}, {Counter::Payment, SharedLines[2]}};
+    for (const auto& c : counters) {
+        const QString& value = mine.*c.shared.value;
+        if (value == synced.*c.shared.value)
+            continue; // not set here: written as the file holds it
+        if (const auto found = LineFileReader::line(*stored, c.shared.checked.line);
+            found && isSoundLine(LineRule::Count, *found))
+            continue;
+        if (auto refusal = counterRefusal(c.counter, value, numbersHeld(c.counter, SharedDataFolder(path))))
+            return refusal;
+    }
+    return std::nullopt;
 }
 
 QString notWrittenOverDamage(const QString& path, const QStringList& damaged)
@@ -520,7 +606,7 @@ bool WriteHostFile(SettingsStore& s)
     // Without that folder no posting can run there, and the lock has no place to be. A link
     // standing in its place is no absence: the lock refuses it. (A folder that cannot be
     // entered refuses the write itself, naming the host file.)
-    PostingLock lock(HostDataFolder(path) + QStringLiteral("/RAzar/"));
+    PostingLock lock(SharedDataFolder(path));
     struct stat lockFolder {};
     const int found = folder.status(folder.relativeName(lock.folder()), lockFolder);
     const bool locked = folder.isOpen()
@@ -541,13 +627,18 @@ bool WriteHostFile(SettingsStore& s)
         return false;
     }
     const std::optional<QStringList>& stored = asFound.lines;
+    if (const std::optional<QString> below = counterBelowNumbersHeld(s, stored, path)) {
+        critical(QStringLiteral("The host file \"%1\" was not written; nothing was changed. ").arg(platform::shownName(path))
+                 + *below);
+        return false;
+    }
     LineTable table = hostLines(s);
     const QStringList damaged = takeSharedValues(s, stored, table);
     if (!damaged.isEmpty()) {
         critical(notWrittenOverDamage(path, damaged));
         return false;
     }
-    keepDamagedSwitches(s, stored, table);
+    SwitchesWritten switches(s, stored, table);
     PostingLock::reachStep(PostingLock::BreakStep::HostFileRead);
     const LineFileWriter writer = writerFor(table, LastLineEnd::Written);
     bool lost = false;
@@ -563,8 +654,10 @@ bool WriteHostFile(SettingsStore& s)
         return false;
     }
     if (result) {
-        if (s.modeHostFile() == path)
+        if (s.modeHostFile() == path) {
             s.markMoneySynced(); // the shared values this machine works with are on disk now
+            switches.written();
+        }
         return true;
     }
     if (result.permissionDenied) {
@@ -635,14 +728,15 @@ bool ReadHostSwitches(SettingsStore& s)
         markMissingSwitches(s, {});
         return false;
     }
-    const LineFileReader::Reading& reading = host.reading;
+    // A switch line the file ends inside holds only what was written before the cut.
+    const QStringList taken = linesToTake(host.reading.lines, host.reading.lastLineCut(), keptHostLines());
     const std::pair<int, LineField> switches[] = {
         {ReadWriteLine, switchLine(s.CheckReadWrite, s.hostReadWriteLineDamaged)},
         {UseMyPasswordLine, switchLine(s.CheckUseMyPassword, s.hostUseMyPasswordLineDamaged)}};
     for (const auto& [n, field] : switches)
-        if (const auto line = LineFileReader::line(reading.lines, n))
+        if (const auto line = LineFileReader::line(taken, n))
             field.set(*line);
-    markMissingSwitches(s, reading.lines);
+    markMissingSwitches(s, taken);
     return true;
 }
 

@@ -450,7 +450,10 @@ bool PostingLock::breakDeadLock(const QByteArray& bytes, const std::optional<Loc
         const QString aside = asideName();
         const platform::Taken taken = platform::takeIfStill(m_share, lockName(), aside, [&](const QString& name) {
             QByteArray there;
-            return readLock(name, there) == 0 && there == bytes;
+            const bool judged = readLock(name, there) == 0 && there == bytes;
+            if (!judged)
+                reachStep(BreakStep::PuttingBack);
+            return judged;
         });
         if (taken == platform::Taken::Taken || taken == platform::Taken::LeftAside)
             (void)m_share.remove(aside);
@@ -635,8 +638,11 @@ void PostingLock::release()
             const QString aside = asideName();
             const platform::Taken taken = platform::takeIfStill(m_share, lockName(), aside, [this](const QString& name) {
                 struct stat there {}, ours {};
-                return m_share.status(name, there) == 0 && ::fstat(m_fd, &ours) == 0 && there.st_dev == ours.st_dev
-                    && there.st_ino == ours.st_ino;
+                const bool own = m_share.status(name, there) == 0 && ::fstat(m_fd, &ours) == 0
+                    && there.st_dev == ours.st_dev && there.st_ino == ours.st_ino;
+                if (!own)
+                    reachStep(BreakStep::PuttingBack);
+                return own;
             });
             // A lock left aside belongs to a holder whose place was taken meanwhile: it lost.
             if (taken == platform::Taken::Taken || taken == platform::Taken::LeftAside)

@@ -167,6 +167,9 @@ public:
         MarkerTaken,     // this waiter holds the marker; the lock is not read again yet
         LockReread,      // the lock still holds the bytes judged dead; it is not removed yet
         Releasing,       // the holder found its own lock at the name; it is not removed yet
+        PuttingBack,     // what a breaker or a holder letting go took aside from the lock's name
+                         // is not the lock it meant (the one judged dead, or its own): it is put
+                         // back next, unless another lock stands at the name by then
         HostFileRead,    // the host file's writer read the shared values under the lock; it
                          // writes the file next
         HostFileChecked, // the host file's writer checked the lock last; it renames next

@@ -22,6 +22,9 @@ namespace datafiles {
 namespace {
 
 constexpr int KeyLine = 2; // frmItemsHeight
+// Lines 1 to 46 place the program's windows and list their recent files; the lines after them
+// hold the books' values, the own company, the password and the network.
+constexpr int LastWindowLine = 46;
 constexpr int BalanceLine = 47;
 constexpr int InvoiceNumberLine = 48;
 constexpr int PaymentNumberLine = 61;
@@ -172,13 +175,51 @@ QList<NumberLine> checkedLines()
     return QList<NumberLine>{{KeyLine, QStringLiteral("frmItemsHeight")}} + keptLines();
 }
 
+// "line 47 (Balance), line 48 (InvoiceNumber) and line 61 (PaymentNumber)": the kept lines
+// of one kind, balance and counters or switches.
+QString keptLinesNamed(bool switches)
+{
+    QStringList named;
+    for (const NumberLine& kept : keptLines())
+        if ((kept.rule == LineRule::Switch) == switches)
+            named << QStringLiteral("line %1 (%2)").arg(kept.line).arg(kept.field);
+    const QString last = named.takeLast();
+    return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// What the user is told of a file whose lines no longer stand where they were written (why:
+// linesOutOfPlace). Only the windows' own lines are taken from it: a line out of place there
+// costs a window's size or a recent-file entry, nothing more. None of the lines after them is,
+// where one out of place would count the books on from another value (the invoice counter as
+// the balance), put another company's details on the invoices, lock the user out with another
+// line for a password, or take the network mode and a host file from the lines around them.
+QString outOfPlaceText(const QString& path, const QString& why)
+{
+    QString numbers = keptLinesNamed(false);
+    numbers[0] = numbers[0].toUpper(); // it begins a sentence
+    return QStringLiteral("The settings file \"%1\" is damaged: %2. Quorvane has taken from it only the placements "
+                          "of its windows and their recent files (lines 1 to %3). %4 are not taken: they are written "
+                          "empty until they are set again on the Balance page of the settings window, and a posting "
+                          "that would count on from them is refused. Nor are %5, written empty until they are set "
+                          "again on the Network page, nor the company details, the login password, the form "
+                          "templates, the network mode and the host files: Quorvane works on this computer alone, "
+                          "and asks for no password, until they are set again in the settings window. ")
+        .arg(platform::shownName(path), why, QString::number(LastWindowLine), numbers, keptLinesNamed(true));
+}
+
 // The lines read are checked before they are assigned, and the user is told of those that
 // are damaged or missing: a balance, counter or switch among them is kept as found, the rest
-// is replaced by the store's own values when the file is next written.
+// is replaced by the store's own values when the file is next written. A file whose lines are
+// out of place is told as a whole.
 void reportDamage(const QString& path, const LineFileReader::Reading& reading)
 {
+    const QByteArray found = reading.foundPlain ? reading.plain : scrambled(reading.plain);
+    if (const auto why = linesOutOfPlace(SettingsFileLines, reading.lines, reading.lastLineCut())) {
+        (void)reportDamagedFile(path, outOfPlaceText(path, *why), found);
+        return;
+    }
     reportDamagedLines(QStringLiteral("settings file"), path, SettingsFileLines, checkedLines(), reading.lines,
-                       reading.lastLineCut(), reading.foundPlain ? reading.plain : scrambled(reading.plain));
+                       reading.lastLineCut(), found);
 }
 
 // A file whose key line reads as no number in either scramble state is still read as far as
@@ -205,10 +246,14 @@ std::optional<LineFileReader::Reading> readByLineEnds(const QString& path)
 
 // Assigns what was read, each field's rule running as its line is assigned: a key line that
 // is no number is not taken (the store's value is written in its place), and a kept line cut
-// short is taken as missing. The kept lines the file does not reach are kept empty.
+// short is taken as missing. The kept lines the file does not reach are kept empty. Of a file
+// whose lines are out of place only the windows' lines are taken; the store keeps its own
+// values for the others, the kept lines among them empty.
 void takeLines(SettingsStore& store, const LineFileReader::Reading& reading)
 {
     QStringList lines = linesToTake(reading.lines, reading.lastLineCut(), keptLines());
+    if (linesOutOfPlace(SettingsFileLines, reading.lines, reading.lastLineCut()))
+        lines = lines.mid(0, LastWindowLine);
     if (lines.size() >= KeyLine && !platform::vb::IsNumeric(lines.at(KeyLine - 1)))
         lines[KeyLine - 1] = store.frmItemsHeight.value();
     assignLines(settingsLines(store), lines);
@@ -252,6 +297,16 @@ LineTable settingsLines(SettingsStore& s)
     table.push_back(switchLine(s.CheckUseMyPassword.Value, s.UseMyPasswordLineDamaged));
     addHostPath(table, s.MyHostName, s.MyHostSystem);
     addHostPath(table, s.lblConnectedtohostname, s.lblConnectedtohostsystem);
+    // Each value is written on its own line. A line break in one (the name of a file the user
+    // opened may hold one) would make it two lines and put every line after it one off, the
+    // balance on the invoice counter's line: it is written as a space.
+    for (LineField& line : table)
+        line.get = [get = std::move(line.get)] {
+            QString text = get();
+            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return text;
+        };
     return table;
 }
 
@@ -267,8 +322,11 @@ void takeFresherMoney(SettingsStore& store)
         LineFileReader::read(settingsFilePath(), SettingsFileMaxBytes, LineFileReader::numberOnLine(KeyLine));
     if (reading.status != LineFileReader::Status::Accepted)
         return;
-    // A line the file is cut short before, or inside, holds no value: it is kept empty.
-    const QStringList whole = linesToTake(reading.lines, reading.lastLineCut(), keptLines());
+    // A line the file is cut short before, or inside, holds no value: it is kept empty. So is
+    // every line of a file whose lines are out of place: which holds what is not known.
+    const QStringList whole = linesOutOfPlace(SettingsFileLines, reading.lines, reading.lastLineCut())
+        ? QStringList()
+        : linesToTake(reading.lines, reading.lastLineCut(), keptLines());
     const auto line = [&](int n) { return LineFileReader::line(whole, n).value_or(QString()); };
     const SettingsStore::MoneyValues onDisk{line(BalanceLine), line(InvoiceNumberLine), line(PaymentNumberLine)};
     const SettingsStore::MoneyValues fresh = store.freshestMoney(onDisk);

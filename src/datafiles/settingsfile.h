@@ -39,7 +39,11 @@ void RefreshMoneyFromSettingsFile(SettingsStore& store);
 // and reported naming its damaged lines; those lines are kept as found, empty where the file
 // does not reach them whole (the store's DamagedLine marks), until the user sets their
 // values. So is a file whose key line (2) is no number in either scramble state, in the
-// state in which it is made of lines: its key line is replaced. A file that cannot be read,
+// state in which it is made of lines: its key line is replaced. A file that ends at a line end
+// before its 71st line, or holds more lines, has lost or gained a line, and which one is not
+// known: only its windows' placements and recent files (lines 1 to 46) are taken; its balance,
+// counters and switches are kept empty, and the company details, password, form templates,
+// network mode and host files keep the store's initial values, until the user sets them. A file that cannot be read,
 // or is no line file in either state, leaves the store's initial settings, but its balance
 // and counters are not known: they are marked damaged, empty. A damaged or unreadable file is
 // kept beside itself ("0.dat.damaged") before the next save writes over it. Outside

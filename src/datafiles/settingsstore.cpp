@@ -90,8 +90,10 @@ std::pair<SettingsStore::DamagedLine*, SettingsStore::DamagedLine*> SettingsStor
 SettingsStore::SwitchLines SettingsStore::switchLinesOf(const CheckBoxField& box) const
 {
     if (&box == &CheckReadWrite)
-        return {&SettingsStore::ReadWriteLineDamaged, &SettingsStore::hostReadWriteLineDamaged};
-    return {&SettingsStore::UseMyPasswordLineDamaged, &SettingsStore::hostUseMyPasswordLineDamaged};
+        return {&SettingsStore::ReadWriteLineDamaged, &SettingsStore::hostReadWriteLineDamaged,
+                &SettingsStore::hostReadWriteKnown};
+    return {&SettingsStore::UseMyPasswordLineDamaged, &SettingsStore::hostUseMyPasswordLineDamaged,
+            &SettingsStore::hostUseMyPasswordKnown};
 }
 
 void SettingsStore::takeMoney(const MoneyValues& values, const MoneyValues& onDisk)
@@ -122,9 +124,29 @@ std::optional<QString> SettingsStore::damagedInForce(const TextField& value) con
 
 std::optional<QString> SettingsStore::damagedInForce(const CheckBoxField& box) const
 {
-    if (networkMode() != NetworkMode::SingleMachine)
-        return std::nullopt;
-    return (this->*switchLinesOf(box).damaged).value();
+    const SwitchLines lines = switchLinesOf(box);
+    switch (networkMode()) {
+    case NetworkMode::SingleMachine:
+        return (this->*lines.damaged).value();
+    case NetworkMode::Host:
+        if ((this->*lines.hostDamaged).value() && !(this->*lines.hostKnown).value())
+            return QString();
+        break;
+    case NetworkMode::User:
+        break;
+    }
+    return std::nullopt;
+}
+
+void SettingsStore::markLoadedSwitchesAsTheHosts()
+{
+    if (!OptionHost.value())
+        return;
+    for (CheckBoxField* box : {&CheckReadWrite, &CheckUseMyPassword}) {
+        const SwitchLines lines = switchLinesOf(*box);
+        if (!(this->*lines.damaged).value())
+            this->*lines.hostKnown = true;
+    }
 }
 
 void SettingsStore::setByUser(TextField& field, const QString& value)
@@ -145,22 +167,27 @@ void SettingsStore::setByUser(TextField& field, const QString& value)
 
 void SettingsStore::setByUser(CheckBoxField& box, int value)
 {
-    this->*switchLinesOf(box).damaged = std::nullopt;
+    const SwitchLines lines = switchLinesOf(box);
+    this->*lines.damaged = std::nullopt;
     box.Value = value;
+    this->*lines.hostDamaged = false;
+    this->*lines.hostKnown = true;
 }
 
 SettingsStore::SwitchState SettingsStore::switchState(const CheckBoxField& box) const
 {
     const SwitchLines lines = switchLinesOf(box);
-    return {box.Value.value(), (this->*lines.damaged).value(), this->*lines.hostDamaged};
+    return {box.Value.value(), (this->*lines.damaged).value(), (this->*lines.hostDamaged).value(),
+            (this->*lines.hostKnown).value()};
 }
 
 void SettingsStore::restoreSwitch(CheckBoxField& box, const SwitchState& state)
 {
     const SwitchLines lines = switchLinesOf(box);
-    box.Value = state.value; // clears the host line's mark: set again below
+    box.Value = state.value; // clears the host line's marks: set again below
     this->*lines.damaged = state.damaged;
     this->*lines.hostDamaged = state.hostDamaged;
+    this->*lines.hostKnown = state.hostKnown;
 }
 
 bool SettingsStore::isCountable(const TextField& counter) const
@@ -177,8 +204,15 @@ void SettingsStore::installReactions()
     OptionHost.setReaction([this] { selectOption(OptionHost); });
     OptionUser.setReaction([this] { selectOption(OptionUser); });
     MyHostName.setReaction([this] { checkMyHostName(); });
-    CheckReadWrite.Value.watch([this] { hostReadWriteLineDamaged = false; });
-    CheckUseMyPassword.Value.watch([this] { hostUseMyPasswordLineDamaged = false; });
+    // A switch that changes is the host's own setting only while this computer is the host.
+    CheckReadWrite.Value.watch([this] {
+        hostReadWriteKnown = OptionHost.value();
+        hostReadWriteLineDamaged = false;
+    });
+    CheckUseMyPassword.Value.watch([this] {
+        hostUseMyPasswordKnown = OptionHost.value();
+        hostUseMyPasswordLineDamaged = false;
+    });
     lblConnectedtohostname.setReaction([this] { checkConnectedHostName(); });
     // Every file below a folder the settings name for the network is reached through a handle
     // on it, from the moment it is named to the end of the store, whatever the mode.
@@ -307,6 +341,9 @@ void SettingsStore::checkConnectedHostName()
 
 void SettingsStore::selectSingleMachineMode()
 {
+    // The switches turned off here are no host's setting, whatever they were before.
+    hostReadWriteKnown = false;
+    hostUseMyPasswordKnown = false;
     OptionSingleMachine = true;
     OptionHost = false;
     CheckReadWrite.Value = 0;

@@ -103,9 +103,23 @@ public:
     // CheckReadWrite, 15 for CheckUseMyPassword), or did not reach that line, with the switch
     // not set since. Writing the host file then keeps that line as the file holds it: a damaged
     // switch is never written back as "off", which would clear the host's password at the next
-    // reading.
-    bool hostReadWriteLineDamaged = false;
-    bool hostUseMyPasswordLineDamaged = false;
+    // reading. (A line the file lacks is written as the switch stands where that is the
+    // host's own setting: see hostReadWriteKnown.)
+    StoreField<bool> hostReadWriteLineDamaged{false};
+    StoreField<bool> hostUseMyPasswordLineDamaged{false};
+    // Whether a switch holds the host's own setting: set while this computer was the host (by
+    // the user, read sound from its host file or written there, or loaded from a settings file
+    // saved as the host, see markLoadedSwitchesAsTheHosts). Not so once working alone turned it off
+    // (NemaNetwork), nor when it was taken from another host's file. Over a host file that holds
+    // no line for the switch (it is no host file, or ends before the line) the host's writing
+    // puts the switch there as the Network page shows it while it is the host's own; otherwise
+    // the line is written as found (empty where missing), and the page shows the switch as
+    // damaged.
+    StoreField<bool> hostReadWriteKnown{false};
+    StoreField<bool> hostUseMyPasswordKnown{false};
+    // At the start of a host: the switches loaded from the settings file, where their lines
+    // were sound, are the host's own setting (the settings file keeps what the host set).
+    void markLoadedSwitchesAsTheHosts();
 
     // Lines of the settings file found damaged when it was read, or when a save read it again:
     // a balance that is no number (line 47), a counter that is no whole number from 0 of at
@@ -128,8 +142,10 @@ public:
     // The damaged line of a balance or counter in force: the settings file's on a single
     // machine, the host file's in network mode; nullopt while the value in force is sound.
     std::optional<QString> damagedInForce(const TextField& value) const;
-    // The damaged line of a switch in force: the settings file's on a single machine (in
-    // network mode the host file decides the switches).
+    // The damaged line of a switch in force: the settings file's on a single machine. In
+    // network mode the host file decides the switches: on the host, a switch is damaged ("")
+    // while its host file line is damaged or missing and the switch is not the host's own
+    // setting (hostReadWriteKnown), which its writing then keeps as found.
     std::optional<QString> damagedInForce(const CheckBoxField& box) const;
     // The settings file's and the host file's damaged lines of a balance or counter (nullptr
     // for another field).
@@ -140,13 +156,15 @@ public:
     // number is refused with "YOU CAN ENTER ONLY NUMBERS!" while the window shows it, and the
     // field becomes "0".
     void setByUser(TextField& field, const QString& value);
-    // The user sets a switch in the settings window: a damaged line of it is no longer kept.
+    // The user sets a switch in the settings window: a damaged line of it is no longer kept,
+    // and the switch is the host's own setting.
     void setByUser(CheckBoxField& box, int value);
     // A switch as it stands, to be put back when what the user set could not be stored.
     struct SwitchState {
         int value = 0;
         std::optional<QString> damaged;
         bool hostDamaged = false;
+        bool hostKnown = false;
     };
     SwitchState switchState(const CheckBoxField& box) const;
     void restoreSwitch(CheckBoxField& box, const SwitchState& state);
@@ -214,7 +232,8 @@ private:
     // host file's.
     struct SwitchLines {
         DamagedLine SettingsStore::*damaged;
-        bool SettingsStore::*hostDamaged;
+        StoreField<bool> SettingsStore::*hostDamaged;
+        StoreField<bool> SettingsStore::*hostKnown;
     };
     SwitchLines switchLinesOf(const CheckBoxField& box) const;
 

@@ -20,7 +20,9 @@ using platform::FolderEntry;
 namespace {
 
 void newerBelow(int source, int destination, const QByteArray& relative,
-                const std::function<bool(const QString&)>& leftOut, std::vector<NewerFile>& found)
+                const std::function<bool(const QString&)>& leftOut,
+                const std::function<qint64(const QString&)>& largestOf,
+                std::vector<NewerFile>& found)
 {
     QList<FolderEntry> entries;
     if (!listFolder(source, entries))
@@ -33,15 +35,26 @@ void newerBelow(int source, int destination, const QByteArray& relative,
             const FileHandle theirs(openSub(destination, entry.name));
             const FileHandle ours(openSub(source, entry.name));
             if (theirs.isOpen() && ours.isOpen())
-                newerBelow(ours.fd(), theirs.fd(), path, leftOut, found);
+                newerBelow(ours.fd(), theirs.fd(), path, leftOut, largestOf, found);
             continue;
         }
         struct stat a {}, b {};
         if (platform::isTemporaryFileName(QFile::decodeName(entry.name)) || platform::statIn(source, entry.name, a) != 0
-            || !S_ISREG(a.st_mode) || platform::statIn(destination, entry.name, b) != 0 || !S_ISREG(b.st_mode))
+            || !S_ISREG(a.st_mode) || platform::statIn(destination, entry.name, b) != 0 || !S_ISREG(b.st_mode)
+            || stampOf(b).modifiedNs <= stampOf(a).modifiedNs)
             continue;
-        const FileStamp stamp = stampOf(b);
-        if (stamp.modifiedNs <= stampOf(a).modifiedNs || sameBytes(source, entry.name, destination, entry.name))
+        // Either may have been swapped since that look: both are judged again on the handles
+        // that are read. A damaged one (a named pipe, a file larger than its kind's) is no
+        // version of the other: none of it is read, and it is not listed (the copy tells it). One
+        // that cannot be read is listed, as one that differs.
+        reachFile(TreeFileStep::Comparing, path);
+        const qint64 largest = largestOf ? largestOf(QFile::decodeName(path)) : -1;
+        const JudgedFile ours = openToCopy(source, entry.name, path, largest);
+        const JudgedFile theirs = ours.damaged ? JudgedFile() : openToCopy(destination, entry.name, path, largest);
+        if (ours.damaged || theirs.damaged)
+            continue;
+        const FileStamp stamp = stampOf(theirs.taken() ? theirs.info : b);
+        if (stamp.modifiedNs <= stampOf(ours.taken() ? ours.info : a).modifiedNs || sameBytes(ours, theirs))
             continue;
         found.push_back({QFile::decodeName(path), QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000), stamp});
     }
@@ -54,6 +67,11 @@ void setTreeCopyStepHook(std::function<void(TreeCopyStep)> hook)
     stepHook() = std::move(hook);
 }
 
+void setTreeFileHook(std::function<void(TreeFileStep step, const QString& relative)> hook)
+{
+    fileHook() = std::move(hook);
+}
+
 platform::FileResult StagedTreeCopy::copy(const QString& source, const QString& destination,
                                           const TreeCopyOptions& options)
 {
@@ -63,7 +81,8 @@ platform::FileResult StagedTreeCopy::copy(const QString& source, const QString& 
 
 std::vector<NewerFile> StagedTreeCopy::newerFiles(const QString& source, const QString& destination,
                                                   const std::function<bool(const QString&)>& leftOut,
-                                                  const QString& share)
+                                                  const QString& share,
+                                                  const std::function<qint64(const QString&)>& largestOf)
 {
     std::vector<NewerFile> found;
     const QString clean = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
@@ -75,7 +94,7 @@ std::vector<NewerFile> StagedTreeCopy::newerFiles(const QString& source, const Q
     const FileHandle ours(openSource(source));
     if (!ours.isOpen())
         return found;
-    newerBelow(ours.fd(), tree.fd(), QByteArray(), leftOut, found);
+    newerBelow(ours.fd(), tree.fd(), QByteArray(), leftOut, largestOf, found);
     std::stable_sort(found.begin(), found.end(), [](const NewerFile& a, const NewerFile& b) {
         return a.stamp.modifiedNs > b.stamp.modifiedNs;
     });

@@ -70,6 +70,15 @@ enum class TreeCopyStep {
 // Called at each step (tests); an empty function removes it.
 void setTreeCopyStepHook(std::function<void(TreeCopyStep)> hook);
 
+// The moments at which tests act on one file that a copy, or the question about newer files,
+// reads.
+enum class TreeFileStep {
+    Comparing, // a shared file newer than the source's was found; both are opened to compare their bytes next
+    Judged,    // a file to be copied or compared is open and judged; its bytes are read next
+};
+// Called with the step and the file's path below its tree (tests); an empty function removes it.
+void setTreeFileHook(std::function<void(TreeFileStep step, const QString& relative)> hook);
+
 struct TreeCopyOptions {
     // The shared folder that holds the destination's folder: every change the copy makes
     // beside and below the destination goes through a handle on it. Empty: the folder above
@@ -82,6 +91,18 @@ struct TreeCopyOptions {
     std::optional<std::vector<NewerFile>> replacedNewer;
     // Paths of the source (relative, "/" between folders) that are not copied.
     std::function<bool(const QString& relative)> leftOut;
+    // The most bytes a file of the tree at a path (relative, "/" between folders) holds: the
+    // bound of its kind. A file of the source or of the destination that is larger, or that is
+    // no regular file at all (a named pipe, a socket, a device), is damaged: none of it is read
+    // and it is left as it was found. One of the source is not copied; one of the destination
+    // stays where it is, untouched, and no file of the source is copied over it; the copy goes
+    // on with the rest. Without it a file is copied however large it is. Either way a file is
+    // copied no further than the size it had when it was opened, however it grows meanwhile.
+    std::function<qint64(const QString& relative)> largestOf;
+    // When given, receives the sentence for the user that names the damaged files the copy left
+    // as it found them ("" when there were none). Without it, a copy that left any tells them in
+    // its result, as a copy that was made but not whole.
+    QString* leftAsFound = nullptr;
     // Asked right before the exchange, and again before the last changes are carried into
     // the new tree: a sentence ends the copy with it as the error (the destination as it was,
     // when asked before the exchange). After the exchange a refusal leaves the old tree, with
@@ -134,10 +155,12 @@ public:
                                      const TreeCopyOptions& options = {});
 
     // The files of destination that are newer than source's files of the same name and
-    // differ from them, newest first; leftOut and share as for a copy.
+    // differ from them, newest first; leftOut, share and largestOf as for a copy. A file of
+    // either found damaged is none: it is not read (the copy tells it).
     static std::vector<NewerFile> newerFiles(const QString& source, const QString& destination,
                                              const std::function<bool(const QString&)>& leftOut = {},
-                                             const QString& share = QString());
+                                             const QString& share = QString(),
+                                             const std::function<qint64(const QString&)>& largestOf = {});
 
     // Whether a name in the destination's folder is one of the staging folders of a copy to
     // the folder named `destinationName`.

@@ -46,6 +46,11 @@ Copier::Copier(const QString& source, const QString& destination, const TreeCopy
 {
 }
 
+qint64 Copier::largest(const QByteArray& relative) const
+{
+    return m_options.largestOf ? m_options.largestOf(QFile::decodeName(relative)) : -1;
+}
+
 // The destination's own tree, linked into the staging folder: no byte of it is copied, and a
 // file that cannot be linked (a file system without links) is copied instead. What each
 // file was is noted, so that a change made later can be told.
@@ -81,10 +86,13 @@ platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArra
             m_manifest.placed[path] = {quint64(info.st_ino), true};
             continue;
         }
-        const int linkError = errno;
-        if (platform::statIn(from, entry.name, info) == ENOENT)
+        // Not linked: another user's file, which the system lets only its owner give a second
+        // name, or a file system without links. It is copied, judged as it is opened.
+        const qint64 bound = largest(path);
+        const JudgedFile in = openToCopy(from, entry.name, path, bound);
+        if (in.error == ENOENT)
             continue; // gone since it was listed: a save's temporary file, renamed meanwhile
-        if (S_ISLNK(info.st_mode)) {
+        if (in.error == ELOOP) {
             // Another user's link (a link only its owner may give a second name): never
             // followed, and told as what it is. One at a temporary file's name is no document
             // and stays where it is.
@@ -92,10 +100,14 @@ platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArra
                 continue;
             return {false, ConfinedFolder::failure(shown(path), QStringLiteral("copied"), ELOOP)};
         }
-        if (!S_ISREG(info.st_mode))
-            return failed(QStringLiteral("file"), shown(path), linkError);
+        info = in.info; // as judged
+        if (in.damaged) {
+            // Left where it is, and seen as it was judged: nothing of it is read.
+            m_keptAsFound[path] = damagedText(info, bound);
+            m_manifest.seen[path] = {false, stampOf(info)};
+            continue;
+        }
         struct stat copied {};
-        const int in = ::openat(from, entry.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (const int error = copyOpenFile(in, to, entry.name, info.st_mode & 07777, true, &copied))
             return failed(QStringLiteral("file"), shown(path), error);
         m_manifest.seen[path] = {false, stampOf(info)};
@@ -159,6 +171,16 @@ bool Copier::keepsNewer(const QByteArray& relative, int from, const QByteArray& 
 platform::FileResult Copier::copyOneFile(int fromFolder, const QByteArray& from, int to, const QByteArray& name,
                                          const QByteArray& relative)
 {
+    // Judged before anything of the destination's is touched: a damaged file of the source is
+    // not copied, and the destination's file of its name stays.
+    const qint64 bound = largest(relative);
+    const JudgedFile in = openToCopy(fromFolder, name, relative, bound);
+    if (in.damaged) {
+        m_notCopied.emplace_back(QFile::decodeName(from), damagedText(in.info, bound));
+        return Done;
+    }
+    if (!in.taken())
+        return failed(QStringLiteral("file"), QFile::decodeName(from), in.error);
     mode_t mode = 0666;
     struct stat old {};
     if (platform::statIn(to, name, old) == 0) {
@@ -179,7 +201,7 @@ platform::FileResult Copier::copyOneFile(int fromFolder, const QByteArray& from,
             return failed(QStringLiteral("file"), QFile::decodeName(from), errno);
     }
     struct stat copied {};
-    if (const int error = copyOpenFile(openSourceFile(fromFolder, name), to, name, mode, mode != 0666, &copied))
+    if (const int error = copyOpenFile(in, to, name, mode, mode != 0666, &copied))
         return failed(QStringLiteral("file"), QFile::decodeName(from), error);
     m_manifest.placed[relative] = {quint64(copied.st_ino), false};
     return Done;
@@ -225,6 +247,21 @@ platform::FileResult Copier::copySource(int from, const QByteArray& fromPath, in
             m_options.fileCopied();
     }
     return Done;
+}
+
+// What the copy put at a path of the staging folder, taken out again.
+void Copier::takeOutOfTheCopy(const QByteArray& path)
+{
+    const auto placed = m_manifest.placed.find(path);
+    if (placed == m_manifest.placed.end())
+        return;
+    const qsizetype cut = path.lastIndexOf('/');
+    const FileHandle into(openBelow(m_tree.fd(), cut < 0 ? QByteArray() : path.left(cut)));
+    struct stat there {};
+    if (into.isOpen() && platform::statIn(into.fd(), path.mid(cut + 1), there) == 0
+        && quint64(there.st_ino) == placed->second.inode)
+        ::unlinkat(into.fd(), path.mid(cut + 1).constData(), 0);
+    m_manifest.placed.erase(placed);
 }
 
 // Carries what changed in the destination since it was last looked at into the staging
@@ -273,11 +310,17 @@ platform::FileResult Copier::keepChanges()
         if (error == 0
             && (::linkat(origin.fd(), leaf.constData(), into.fd(), step.constData(), 0) != 0
                 || platform::statIn(into.fd(), step, put) != 0)) {
-            struct stat source {};
-            error = platform::statIn(origin.fd(), leaf, source);
-            if (error == 0)
-                error = copyOpenFile(::openat(origin.fd(), leaf.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC),
-                                     into.fd(), step, source.st_mode & 07777, true, &put);
+            const qint64 bound = largest(path);
+            const JudgedFile in = openToCopy(origin.fd(), leaf, path, bound);
+            if (in.damaged) {
+                // As when the destination was linked: it stays where it is. Unseen at this look,
+                // and with nothing of the copy's at its name, it is carried back from the old tree
+                // after the exchange.
+                m_keptAsFound[path] = damagedText(in.info, bound);
+                leftWhereTheyAre.push_back(path);
+                continue;
+            }
+            error = copyOpenFile(in, into.fd(), step, in.info.st_mode & 07777, true, &put);
         }
         if (error == 0 && ::renameat(into.fd(), step.constData(), into.fd(), leaf.constData()) != 0)
             error = errno;
@@ -296,20 +339,26 @@ platform::FileResult Copier::keepChanges()
             return failed(QStringLiteral("file"), shown(path), error);
         }
         m_manifest.placed[path] = {quint64(put.st_ino), true};
+        m_keptAsFound.erase(path); // sound by now, and carried as it is
     }
     for (const auto& [path, entry] : m_manifest.seen) {
         if (entry.folder || now.count(path))
             continue;
         const auto placed = m_manifest.placed.find(path);
-        if (placed == m_manifest.placed.end() || !placed->second.fromDestination)
+        if (placed != m_manifest.placed.end() && placed->second.fromDestination)
+            takeOutOfTheCopy(path);
+    }
+    // The damaged files that still stand where they were found are unseen at this last look, and
+    // the new tree holds nothing at their names: the settling carries each back where it was
+    // after the exchange, as it is. One gone meanwhile is nothing to tell.
+    for (auto damaged = m_keptAsFound.begin(); damaged != m_keptAsFound.end();) {
+        if (!now.count(damaged->first)) {
+            damaged = m_keptAsFound.erase(damaged);
             continue;
-        const qsizetype cut = path.lastIndexOf('/');
-        const FileHandle into(openBelow(m_tree.fd(), cut < 0 ? QByteArray() : path.left(cut)));
-        struct stat there {};
-        if (into.isOpen() && platform::statIn(into.fd(), path.mid(cut + 1), there) == 0
-            && quint64(there.st_ino) == placed->second.inode)
-            ::unlinkat(into.fd(), path.mid(cut + 1).constData(), 0);
-        m_manifest.placed.erase(placed);
+        }
+        leftWhereTheyAre.push_back(damaged->first);
+        takeOutOfTheCopy(damaged->first);
+        ++damaged;
     }
     for (const QByteArray& path : leftWhereTheyAre)
         now.erase(path);
@@ -397,6 +446,7 @@ platform::FileResult Copier::putInPlace(bool destinationExists)
     if (error != 0)
         return failed(QStringLiteral("folder"), m_source, error);
     m_workNeeded = true;
+    m_inPlace = true;
     platform::syncFolderHandle(folder.fd());
     if (!destinationExists) {
         (void)m_share.removeTree(m_work);
@@ -456,6 +506,41 @@ QString Copier::removeDeadStagingFolders() const
     return settleDeadCopies(m_share, m_folder, m_name, m_options.leftOut, [age, now](const struct stat& info) {
         return qint64(now) - qint64(info.st_mtime) >= age;
     });
+}
+
+// The damaged files the copy left as it found them, told beside the copy's result: up to three
+// are named, the rest counted.
+platform::FileResult Copier::tellLeftAsFound(platform::FileResult result) const
+{
+    std::vector<std::pair<QString, QString>> damaged;
+    for (const auto& [path, text] : m_keptAsFound)
+        damaged.emplace_back(shown(path), text);
+    damaged.insert(damaged.end(), m_notCopied.begin(), m_notCopied.end());
+    if (damaged.empty() || !m_inPlace) {
+        if (m_options.leftAsFound)
+            m_options.leftAsFound->clear();
+        return result;
+    }
+    QStringList named;
+    for (std::size_t n = 0; n < damaged.size() && n < 3; ++n)
+        named << QStringLiteral("\"%1\" %2").arg(platform::shownName(damaged[n].first), damaged[n].second);
+    if (damaged.size() > 3)
+        named << QStringLiteral("and %1 more").arg(damaged.size() - 3);
+    const QString text = damaged.size() == 1
+        ? QStringLiteral("The data folder \"%1\" was copied, but a file found damaged was left as it was found, "
+                         "neither read nor copied: %2.")
+              .arg(platform::shownName(m_destination), named.first())
+        : QStringLiteral("The data folder \"%1\" was copied, but %2 files found damaged were left as they were found, "
+                         "neither read nor copied: %3.")
+              .arg(platform::shownName(m_destination), QString::number(damaged.size()), named.join(QStringLiteral("; ")));
+    if (m_options.leftAsFound) {
+        *m_options.leftAsFound = text;
+        return result;
+    }
+    if (result)
+        return {false, text};
+    result.error += QLatin1Char(' ') + text;
+    return result;
 }
 
 platform::FileResult Copier::run()
@@ -521,7 +606,7 @@ platform::FileResult Copier::run()
         result = putInPlace(exists);
     }
     if (m_workNeeded)
-        return result; // the old tree lies in the work folder: settled by now, or left to the next holder
+        return tellLeftAsFound(result); // the old tree lies in the work folder: settled by now, or left to the next holder
     // A copy whose staging folder was taken away by a new holder of the posting lock (it slept
     // past its lease) has put nothing in place: that is what it tells.
     struct stat work {};
@@ -529,7 +614,7 @@ platform::FileResult Copier::run()
         return takenAway();
     // The unfinished copy is not needed any more.
     (void)m_share.removeTree(m_work);
-    return result;
+    return tellLeftAsFound(result);
 }
 
 } // namespace datafiles::treecopy

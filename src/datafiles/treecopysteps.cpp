@@ -3,8 +3,10 @@
 #include "platform/shownname.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -23,25 +25,33 @@ namespace {
 
 std::atomic<bool> exchangeIsUnsupported{false};
 
-// Copies the bytes of one open file into another: in the kernel where it can, else through
-// a buffer. Returns 0 or the error.
-int copyBytes(int from, int to)
+// Copies the bytes from `at` to `end` of one open file to the same place in another: in the
+// kernel where it can, else through a buffer. Stops early where the file ends sooner (it was
+// cut shorter meanwhile): `copied` tells how far it went. 0 or the error.
+int copyRange(int from, int to, off_t at, off_t end, off_t& copied)
 {
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-        if (n == 0)
-            return 0;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
-            return errno;
-        break; // not between these two files: copy through a buffer from where it stands
-    }
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    copied = at;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    while (copied < end) {
+        const size_t want = size_t(std::min<off_t>(end - copied, off_t(1) << 30));
+        if (inKernel) {
+            off_t in = copied, out = copied;
+            const ssize_t n = ::copy_file_range(from, &in, to, &out, want, 0);
+            if (n > 0) {
+                copied += n;
+                continue;
+            }
+            if (n == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+                return errno;
+            inKernel = false; // not between these two files: through a buffer from where it stands
+            buffer.resize(1 << 20);
+        }
+        const ssize_t n = ::pread(from, buffer.data(), std::min(want, buffer.size()), copied);
         if (n == 0)
             return 0;
         if (n < 0) {
@@ -50,7 +60,7 @@ int copyBytes(int from, int to)
             return errno;
         }
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer.data() + done, size_t(n - done));
+            const ssize_t w = ::pwrite(to, buffer.data() + done, size_t(n - done), copied + done);
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
@@ -58,7 +68,56 @@ int copyBytes(int from, int to)
             }
             done += w;
         }
+        copied += n;
     }
+    return 0;
+}
+
+// Copies the first `size` bytes of one open file into a new one: the size the file was judged
+// at when it was opened (`judged`). Whatever it grows by meanwhile is not copied, so a file that
+// another user lengthens while it is copied costs no more than it held then; one cut shorter is
+// copied as far as it goes. The holes of a sparse file stay holes: only what the file really
+// holds is read and written, so that a file of a few bytes laid out to gigabytes costs no more
+// than those bytes. 0 or the error.
+int copyBytes(int from, int to, const struct stat& judged)
+{
+    const off_t size = judged.st_size;
+    off_t copied = 0;
+    // A file that takes as much room as its size holds no hole: it is copied whole at once.
+    if (qint64(judged.st_blocks) * 512 >= qint64(size))
+        return copyRange(from, to, 0, size, copied);
+    off_t at = 0; // all before it is copied, or a hole
+    while (at < size) {
+        off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break; // nothing but a hole up to the file's end
+            data = at; // no holes told on this file system: all of it is data
+        }
+        if (data >= size)
+            break;
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > size)
+            hole = size;
+        if (const int error = copyRange(from, to, data, hole, copied); error != 0)
+            return error;
+        if (copied < hole)
+            return 0; // the file ends here now
+        at = hole;
+    }
+    // A hole up to the size judged (as far as the file still goes) is the new file's too.
+    struct stat now {};
+    if (::fstat(from, &now) != 0)
+        return errno;
+    const off_t last = std::min(size, off_t(now.st_size));
+    if (last > copied && ::ftruncate(to, last) != 0)
+        return errno;
+    return 0;
+}
+
+bool isSpecialFile(mode_t mode)
+{
+    return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode);
 }
 
 } // namespace
@@ -73,6 +132,18 @@ void reach(TreeCopyStep step)
 {
     if (stepHook())
         stepHook()(step);
+}
+
+std::function<void(TreeFileStep, const QString&)>& fileHook()
+{
+    static std::function<void(TreeFileStep, const QString&)> hook;
+    return hook;
+}
+
+void reachFile(TreeFileStep step, const QByteArray& relative)
+{
+    if (fileHook())
+        fileHook()(step, QFile::decodeName(relative));
 }
 
 bool exchangeUnsupported()
@@ -169,22 +240,56 @@ bool listFolder(int folder, QList<FolderEntry>& entries)
     return error == 0;
 }
 
-// Opens a file of an open folder of the source for reading: a link at the name is not
-// followed, and a named pipe is never waited on (only a regular file is read: EINVAL).
-// -1 with errno.
-int openSourceFile(int folder, const QByteArray& name)
+JudgedFile openToCopy(int folder, const QByteArray& name, const QByteArray& relative, qint64 largest)
 {
+    JudgedFile judged;
     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    const int error = ::fstat(fd, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : EINVAL);
-    if (error != 0) {
-        ::close(fd);
-        errno = error;
-        return -1;
+    if (fd < 0) {
+        judged.error = errno;
+        // A socket, or a device the system will not open, is refused by the open itself: what
+        // stands there tells that it is damaged rather than missing or unreadable.
+        if (platform::statIn(folder, name, judged.info) == 0 && isSpecialFile(judged.info.st_mode)) {
+            judged.error = 0;
+            judged.damaged = true;
+        }
+        return judged;
     }
-    return fd;
+    platform::FileHandle file(fd);
+    if (::fstat(fd, &judged.info) != 0) {
+        judged.error = errno;
+        return judged;
+    }
+    if (S_ISDIR(judged.info.st_mode)) {
+        judged.error = EISDIR;
+        return judged;
+    }
+    if (!S_ISREG(judged.info.st_mode) || (largest >= 0 && judged.info.st_size > largest)) {
+        judged.damaged = true;
+        return judged;
+    }
+    // A regular file: its reads wait for the disk again, as any read does (O_NONBLOCK is the only
+    // flag of the open that F_SETFL sets).
+    if (::fcntl(fd, F_SETFL, 0) != 0) {
+        judged.error = errno;
+        return judged;
+    }
+    judged.file = std::move(file);
+    reachFile(TreeFileStep::Judged, relative);
+    return judged;
+}
+
+QString damagedText(const struct stat& info, qint64 largest)
+{
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("is a named pipe");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("is a socket");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("is a device");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("is no file");
+    return QStringLiteral("holds %1 bytes, more than Quorvane ever writes into such a file (%2 at most)")
+        .arg(QString::number(qint64(info.st_size)), QString::number(largest));
 }
 
 // Enters a folder of an open one as a folder only: a link standing at the name is not
@@ -248,28 +353,22 @@ int renameNoReplaceAt(int fromFolder, const QByteArray& from, int toFolder, cons
     return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
 }
 
-// A new file `name` in the folder with the bytes of the open file `in`, the given permissions
-// (exactly, when told: the creation mask does not narrow a kept mode) and the time `in` was
-// last changed, as a copy of a document keeps. `copied` receives the new file's state.
-// Returns 0 or the error. `in` is closed.
-int copyOpenFile(int in, int folder, const QByteArray& name, mode_t mode, bool keepMode, struct stat* copied)
+// A new file `name` in the folder with the bytes of the file taken, the given permissions
+// (exactly, when told: the creation mask does not narrow a kept mode) and the time it was last
+// changed when it was judged, as a copy of a document keeps. `copied` receives the new file's
+// state. Returns 0 or the error.
+int copyOpenFile(const JudgedFile& in, int folder, const QByteArray& name, mode_t mode, bool keepMode,
+                 struct stat* copied)
 {
-    if (in < 0)
+    if (!in.taken())
+        return in.error != 0 ? in.error : EINVAL;
+    const int out = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0)
         return errno;
-    struct stat source {};
-    const int out = ::fstat(in, &source) == 0
-        ? ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)
-        : -1;
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    int error = copyBytes(in, out);
-    ::close(in);
+    int error = copyBytes(in.file.fd(), out, in.info);
     if (error == 0 && keepMode && ::fchmod(out, mode) != 0)
         error = errno;
-    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    const timespec times[2] = {{0, UTIME_OMIT}, in.info.st_mtim};
     if (error == 0 && ::futimens(out, times) != 0)
         error = errno;
     if (error == 0 && copied && ::fstat(out, copied) != 0)
@@ -279,29 +378,38 @@ int copyOpenFile(int in, int folder, const QByteArray& name, mode_t mode, bool k
     return error;
 }
 
-bool sameBytes(int ourFolder, const QByteArray& ours, int theirFolder, const QByteArray& theirs)
+namespace {
+
+// Reads `want` bytes at `at`: false when the file ends sooner or the read fails.
+bool readFully(int fd, char* into, size_t want, off_t at)
 {
-    FileHandle a(openSourceFile(ourFolder, ours));
-    FileHandle b(::openat(theirFolder, theirs.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat x {}, y {};
-    if (!a.isOpen() || !b.isOpen() || ::fstat(a.fd(), &x) != 0 || ::fstat(b.fd(), &y) != 0 || x.st_size != y.st_size)
+    for (size_t got = 0; got < want;) {
+        const ssize_t n = ::pread(fd, into + got, want - got, at + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool sameBytes(const JudgedFile& ours, const JudgedFile& theirs)
+{
+    if (!ours.taken() || !theirs.taken() || ours.info.st_size != theirs.info.st_size)
         return false;
     std::vector<char> one(1 << 16), other(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(a.fd(), one.data(), one.size());
-        if (n < 0)
+    for (off_t at = 0; at < ours.info.st_size;) {
+        const size_t want = size_t(std::min<off_t>(ours.info.st_size - at, off_t(one.size())));
+        // A file cut shorter meanwhile no longer holds the bytes judged.
+        if (!readFully(ours.file.fd(), one.data(), want, at) || !readFully(theirs.file.fd(), other.data(), want, at)
+            || std::memcmp(one.data(), other.data(), want) != 0)
             return false;
-        if (n == 0)
-            return true;
-        for (ssize_t got = 0; got < n;) {
-            const ssize_t m = ::read(b.fd(), other.data() + got, size_t(n - got));
-            if (m <= 0)
-                return false;
-            got += m;
-        }
-        if (std::memcmp(one.data(), other.data(), size_t(n)) != 0)
-            return false;
+        at += off_t(want);
     }
+    return true;
 }
 
 void readTree(int folder, const QByteArray& relative, TreeState& state,

@@ -324,14 +324,13 @@ int ConfinedFolder::open(const QString& relative, int flags, FileHandle& file) c
     return 0;
 }
 
-int ConfinedFolder::openForReading(const QString& relative, FileHandle& file) const
+namespace {
+
+// Takes a file opened without waiting (O_NONBLOCK) for reading when it is a regular file (a
+// folder gives EISDIR, anything else EINVAL, as a write refuses it), and lets its reads wait
+// for the disk again.
+int takeRegularFile(FileHandle& opened, FileHandle& file)
 {
-    // Opened without waiting: a named pipe that a user of the share lays at the name would
-    // otherwise hold the reader until someone opens it for writing. Only a regular file is read
-    // (a folder gives EISDIR, anything else EINVAL, as a write refuses it).
-    FileHandle opened;
-    if (const int error = open(relative, O_RDONLY | O_NONBLOCK, opened); error != 0)
-        return error;
     struct stat info {};
     if (::fstat(opened.fd(), &info) != 0)
         return errno;
@@ -341,6 +340,18 @@ int ConfinedFolder::openForReading(const QString& relative, FileHandle& file) co
         return errno;
     file = std::move(opened);
     return 0;
+}
+
+} // namespace
+
+int ConfinedFolder::openForReading(const QString& relative, FileHandle& file) const
+{
+    // Opened without waiting: a named pipe that a user of the share lays at the name would
+    // otherwise hold the reader until someone opens it for writing.
+    FileHandle opened;
+    if (const int error = open(relative, O_RDONLY | O_NONBLOCK, opened); error != 0)
+        return error;
+    return takeRegularFile(opened, file);
 }
 
 int ConfinedFolder::openFile(const QString& relative, int flags, FileHandle& file) const
@@ -953,11 +964,11 @@ int openFileForReading(const QString& path, FileHandle& file)
         const ConfinedFolder folder(share);
         return folder.openForReading(folder.relativeName(path), file);
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Outside a share too a named pipe at the name is not waited on, and only a regular file read.
+    FileHandle opened(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.isOpen())
         return errno;
-    file = FileHandle(fd);
-    return 0;
+    return takeRegularFile(opened, file);
 }
 
 int statusOf(const QString& path, struct stat& info)

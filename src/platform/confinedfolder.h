@@ -202,8 +202,9 @@ void dropSharedFolders(const void* owner);
 // (through a link of the user's, another mount of it) is held by the first shared folder on
 // its way, so that it too is reached only through the folder.
 QString sharedFolderOf(const QString& path);
-// Opens a file for reading: below a shared folder through a handle on it, no link followed;
-// elsewhere by its path. 0 or the error number.
+// Opens a regular file for reading, as ConfinedFolder::openForReading does (never waiting on a
+// named pipe; EISDIR for a folder, EINVAL for anything else): below a shared folder through a
+// handle on it, no link followed; elsewhere by its path. 0 or the error number.
 int openFileForReading(const QString& path, FileHandle& file);
 // The status of what stands at the path: below a shared folder through a handle on it, where
 // a link at the name is not followed (the link's own status is given) and one on the way

@@ -74,8 +74,9 @@ bool isFencedFileName(const QString& fileName);
 // Takes the file at `path` away only while it is still the one meant. A look followed by an
 // unlink would remove whatever another holder put at the name between the two; instead the
 // name is first renamed to `aside`, a name only this caller uses, and `isTheOne` looks at the
-// file there. What is not the one meant is put back (linked, so that a file put at the name
-// meanwhile is never replaced); when the name is taken again by then, it stays at `aside`.
+// file there. What is not the one meant is put back by a rename that refuses a taken name, so
+// that a file put at the name meanwhile is never replaced; when the name is taken again by
+// then, it stays at `aside`.
 enum class Taken {
     Taken,     // it was the one: it now lies at `aside`, for the caller to remove or keep
     Missing,   // no file stood at `path`

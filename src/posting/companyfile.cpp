@@ -114,6 +114,7 @@ platform::FileResult CompanyFile::open(const QString& path)
 platform::FileResult CompanyFile::open(const QString& path, QByteArray bytes)
 {
     m_path = path;
+    m_readSize = bytes.size();
     m_changed = false;
     m_newBalances.clear();
     // The bytes are unscrambled where they lie: a company file of many contacts is large,

@@ -61,8 +61,9 @@ public:
     // The same bytes, made in the place of what was read: the file is left empty, as if
     // never opened. For a posting, which writes a file once and looks at it no more.
     QByteArray takeBytes();
-    // The file's bytes as they were read.
+    // The file's bytes as they were read, and how many there were.
     QByteArray storedBytes() const;
+    qint64 readSize() const { return m_readSize; }
     // Whether the new bytes are the stored ones with balance text replaced, rather than the
     // document written again.
     bool changesInPlace() const { return !m_parsed; }
@@ -93,6 +94,7 @@ private:
     int columnCount() const { return m_parsed ? m_document.columnCount() : m_columns; }
 
     QString m_path;
+    qint64 m_readSize = 0;
     // What was read, scrambled; empty while the plain lines are held instead.
     QByteArray m_stored;
     bool m_changed = false;

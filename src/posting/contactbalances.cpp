@@ -86,7 +86,8 @@ void ContactBalances::addFiles(FileChangeSet& files)
         CompanyFile& file = m_files.at(key);
         if (file.changed()) {
             const QString path = file.path();
-            files.add(path, file.takeBytes());
+            const qint64 read = file.readSize();
+            files.add(path, file.takeBytes(), read);
         }
     }
 }

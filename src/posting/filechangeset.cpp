@@ -78,15 +78,17 @@ FileChangeSet::Result afterShown(const QString& folder, const std::vector<Journa
 
 } // namespace
 
-void FileChangeSet::add(const QString& path, const QByteArray& bytes)
+void FileChangeSet::add(const QString& path, const QByteArray& bytes, qint64 judged)
 {
     const auto same = std::find_if(m_files.begin(), m_files.end(),
                                    [&](const File& file) { return file.path == path; });
     if (same != m_files.end()) {
         same->bytes = bytes;
+        if (judged >= 0)
+            same->judged = judged;
         return;
     }
-    m_files.push_back({path, bytes});
+    m_files.push_back({path, bytes, judged});
     m_order.push_back(path);
 }
 
@@ -102,25 +104,32 @@ FileChangeSet::Result FileChangeSet::commit(const QString& folder, const std::fu
 {
     WriteSteps steps;
     JournalFiles files(folder);
-    std::vector<JournalEntry> entries;
+    // The journal records what each file holds now, under the lock: it is rolled forward only
+    // onto this. Every file is read before any is written, so that one that cannot be read, or
+    // that was changed under the posting, refuses it with nothing written.
+    std::vector<QByteArray> before;
     for (const File& file : m_files) {
+        const JournalFiles::Digest found = files.digestOf(file.path, file.judged);
+        if (!found.digest)
+            return {Outcome::PutBack, found.message};
+        before.push_back(*found.digest);
+    }
+    std::vector<JournalEntry> entries;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const File& file = m_files[i];
         // A file below the shared folder is written there under its own name, through a handle
         // on the folder: a link anywhere on its way refuses the posting. A file outside it
         // (this computer's settings file, a transaction saved elsewhere) is the one its link
-        // leads to, as any save of it keeps the link. The journal records what the file holds
-        // now, under the lock: it is rolled forward only onto this.
+        // leads to, as any save of it keeps the link.
         const bool below = !files.belowShare(file.path).isEmpty();
         const QString target = below ? file.path : platform::resolvedTarget(file.path);
-        const JournalFiles::Digest before = files.digestOf(file.path);
         platform::FileResult written = notWritten(file.path);
         QString replacement;
-        if (!before.digest)
-            written = {false, before.message};
-        else if (steps.next())
+        if (steps.next())
             written = files.writeReplacement(file.path, file.bytes, replacement);
         JournalEntry entry;
         if (written)
-            written = PostingJournal::entryFor(folder, target, replacement, *before.digest,
+            written = PostingJournal::entryFor(folder, target, replacement, before[i],
                                                PostingJournal::digest(file.bytes), entry);
         if (!written) {
             if (!replacement.isEmpty())

@@ -29,8 +29,11 @@ public:
         QString error; // a sentence naming the file that failed, unless Written
     };
 
-    // Adds a file; a path added again replaces the earlier content.
-    void add(const QString& path, const QByteArray& bytes);
+    // Adds a file; a path added again replaces the earlier content. `judged` is how many bytes
+    // of the file the posting read (-1: it read none of it). The file is read again under the
+    // lock, for the journal, no further than that: one found longer by then was changed under
+    // the posting, which is refused before anything is written.
+    void add(const QString& path, const QByteArray& bytes, qint64 judged = -1);
     bool isEmpty() const { return m_files.empty(); }
     const std::vector<QString>& paths() const { return m_order; }
     QByteArray bytesOf(const QString& path) const;
@@ -43,6 +46,7 @@ private:
     struct File {
         QString path;
         QByteArray bytes;
+        qint64 judged = -1;
     };
 
     std::vector<File> m_files;

@@ -24,11 +24,27 @@ QString besideIt(const QString& relative, const QString& name)
     return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
-// The digest of a file outside the share, read by its path; a failure names it as `named`.
-JournalFiles::Digest pathDigest(const QString& path, const QString& named)
+// A file found longer than it was judged: changed under whoever reads it.
+JournalFiles::Digest grown(const QString& path, qint64 judged)
 {
     JournalFiles::Digest d;
-    d.digest = PostingJournal::digestOf(path);
+    d.error = EFBIG;
+    d.message = judged < 0
+        ? QStringLiteral("The file \"%1\" was changed while it was read: it grew beyond the size it had when its "
+                         "reading began.").arg(platform::shownName(path))
+        : QStringLiteral("The file \"%1\" was changed while it was posted: it held %2 bytes when the posting read "
+                         "it, and holds more now.").arg(platform::shownName(path), QString::number(judged));
+    return d;
+}
+
+// The digest of a file outside the share, read by its path; a failure names it as `named`.
+JournalFiles::Digest pathDigest(const QString& path, const QString& named, qint64 judged = -1)
+{
+    JournalFiles::Digest d;
+    bool longer = false;
+    d.digest = PostingJournal::digestOf(path, judged, &longer);
+    if (longer)
+        return grown(named, judged);
     if (!d.digest) {
         d.error = EIO;
         d.message = QStringLiteral("The file \"%1\" could not be read.").arg(platform::shownName(named));
@@ -40,7 +56,7 @@ JournalFiles::Digest pathDigest(const QString& path, const QString& named)
 
 JournalFiles::JournalFiles(const QString& folder) : m_share(PostingJournal::shareOf(folder)) {}
 
-JournalFiles::Digest JournalFiles::digestBelow(const QString& relative, const QString& path) const
+JournalFiles::Digest JournalFiles::digestBelow(const QString& relative, const QString& path, qint64 judged) const
 {
     Digest d;
     platform::FileHandle file;
@@ -50,9 +66,12 @@ JournalFiles::Digest JournalFiles::digestBelow(const QString& relative, const QS
         return d;
     }
     if (error == 0) {
-        d.digest = PostingJournal::digestOfOpen(file.fd());
+        bool longer = false;
+        d.digest = PostingJournal::digestOfOpen(file.fd(), judged, &longer);
         if (d.digest)
             return d;
+        if (longer)
+            return grown(path, judged);
         error = EIO;
     }
     d.error = error;
@@ -75,10 +94,11 @@ JournalFiles::Digest JournalFiles::replacementDigestOf(const JournalEntry& entry
     return digestBelow(besideIt(relative, entry.replacement), path);
 }
 
-JournalFiles::Digest JournalFiles::digestOf(const QString& path) const
+JournalFiles::Digest JournalFiles::digestOf(const QString& path, qint64 judged) const
 {
     const QString relative = belowShare(path);
-    return relative.isEmpty() ? pathDigest(platform::resolvedTarget(path), path) : digestBelow(relative, path);
+    return relative.isEmpty() ? pathDigest(platform::resolvedTarget(path), path, judged)
+                              : digestBelow(relative, path, judged);
 }
 
 platform::FileResult JournalFiles::writeReplacement(const QString& path, const QByteArray& bytes,

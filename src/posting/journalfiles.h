@@ -29,16 +29,22 @@ public:
     // What a digest read found: the digest (empty when there is no file) or why there is none.
     struct Digest {
         std::optional<QByteArray> digest;
-        int error = 0;     // the error number when there is no digest
+        int error = 0;     // the error number when there is no digest (EFBIG: it grew, see below)
         QString message;   // then: a sentence naming the file
         bool linked() const { return error == ELOOP || error == EXDEV; }
     };
-    // The digest of a file of the journal, or of its replacement.
+    // Every digest is read no further than a size judged before: anybody who can write to the
+    // share can lengthen a file (sparse, and without end) while a posting reads it. A file found
+    // longer has no digest: it was changed under the reading.
+    // The digest of a file of the journal, or of its replacement, within the size it has as its
+    // reading begins.
     Digest digestOf(const JournalEntry& entry) const;
     Digest replacementDigestOf(const JournalEntry& entry) const;
     // The digest of a file a posting is about to write (named by its path as the posting
-    // names it), before the journal's entry for it is made.
-    Digest digestOf(const QString& path) const;
+    // names it), before the journal's entry for it is made: within `judged` bytes, what the
+    // posting read of it, or (-1) where it read none of it, within the size it has as its
+    // reading begins.
+    Digest digestOf(const QString& path, qint64 judged = -1) const;
 
     // Writes the replacement of a file beside it; `replacement` gets its file name.
     [[nodiscard]] platform::FileResult writeReplacement(const QString& path, const QByteArray& bytes,
@@ -56,7 +62,7 @@ public:
     bool removeBelowShare(const QString& path) const;
 
 private:
-    Digest digestBelow(const QString& relative, const QString& path) const;
+    Digest digestBelow(const QString& relative, const QString& path, qint64 judged = -1) const;
 
     platform::ConfinedFolder m_share;
     std::map<QString, platform::FileHandle> m_changed; // by name below the share

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace posting {
 
@@ -62,6 +64,56 @@ CheckResult linkOnTheWay(const QString& path)
     return refuse(Refusal::FileUnreadable, link, HeaderMenuTitle);
 }
 
+// The places below data folders at which a path lies as it is spelled ("." and ".." taken
+// away, no link looked at): what follows each "/System/RAzar/" in it, the outermost first.
+QStringList dataFolderPlaces(const QString& path)
+{
+    QStringList places;
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (qsizetype at = clean.indexOf(DataFolderPart); at >= 0; at = clean.indexOf(DataFolderPart, at + 1))
+        if (const QString relative = clean.mid(at + DataFolderPart.size()); !relative.isEmpty())
+            places << relative;
+    return places;
+}
+
+// The place below this computer's own data folder at which a file lies, however its path
+// reaches it: spelled inside it, or led there by a link of the user's own; "" when it lies
+// elsewhere. Links are followed here only to compare the names: a place found so is only ever
+// looked at in the share, and can only keep a posting from being made.
+QString ownPlace(const QString& path)
+{
+    if (const QString spelled = below(path, ownDataFolder()); !spelled.isEmpty())
+        return spelled;
+    const QString own = QFileInfo(ownDataFolder()).canonicalFilePath();
+    const QFileInfo file(path);
+    QString resolved = file.canonicalFilePath(); // a link at the file itself is followed too
+    if (resolved.isEmpty()) {                    // a file not written yet: its folder's place
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty())
+            resolved = folder + QLatin1Char('/') + file.fileName();
+    }
+    return own.isEmpty() || resolved.isEmpty() ? QString() : below(resolved, own);
+}
+
+// Whether a file stands at a path of the share, looked at through a handle on the share so
+// that no link there is followed: 0, with `held` set for a file; a missing file or folder is
+// no error; otherwise the error that kept it from being looked at (ELOOP for a link at the
+// name or on its way).
+int sharedFileStands(const QString& path, bool& held)
+{
+    held = false;
+    struct stat info {};
+    const int error = platform::statusOf(path, info);
+    if (error == ENOENT || error == ENOTDIR)
+        return 0;
+    if (error != 0)
+        return error;
+    if (S_ISLNK(info.st_mode))
+        return ELOOP;
+    held = S_ISREG(info.st_mode);
+    return 0;
+}
+
 // On a user's computer, whether the host would post to a file named outside the share: one
 // in a data folder that is not this computer's own, whose copy the shared data folder holds.
 // The host's own data folder was copied into the share when the host was made, and the host
@@ -70,16 +122,49 @@ CheckResult linkOnTheWay(const QString& path)
 // holds no copy of, the host would refuse as well.
 bool hostPostsTo(const QString& named, const QString& shared)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(named).absoluteFilePath());
-    if (!below(clean, ownDataFolder()).isEmpty())
+    if (!below(named, ownDataFolder()).isEmpty())
         return false;
     const QString sharedRoot = QDir::cleanPath(shared) + QLatin1Char('/');
-    for (qsizetype at = clean.indexOf(DataFolderPart); at >= 0; at = clean.indexOf(DataFolderPart, at + 1)) {
-        const QString relative = clean.mid(at + DataFolderPart.size());
-        if (!relative.isEmpty() && datafiles::FileExists(sharedRoot + relative))
+    for (const QString& place : dataFolderPlaces(named)) {
+        bool held = false;
+        if (sharedFileStands(sharedRoot + place, held) == 0 && held)
             return true;
     }
     return false;
+}
+
+// On the network: a file the posting would change that lies in a data folder outside the
+// shared one, while the shared data folder holds a file at the same place. That file is the
+// one every computer reads; posting to the other would move the shared balance and contacts
+// while it stays as it was.
+CheckResult sharedCopyHeld(const datafiles::SettingsStore& store, const QString& path, const QString& what,
+                           const QString& kind, const std::function<QString(const QString&)>& instead)
+{
+    const QString shared = QDir::cleanPath(datafiles::DataRoot(store));
+    if (!below(path, shared).isEmpty())
+        return {};
+    QStringList places = dataFolderPlaces(path);
+    if (const QString own = ownPlace(path); !own.isEmpty() && !places.contains(own))
+        places.prepend(own);
+    for (const QString& place : places) {
+        const QString copy = shared + QLatin1Char('/') + place;
+        bool held = false;
+        if (const int error = sharedFileStands(copy, held); error != 0)
+            return refuse(Refusal::SharedCopyHeld,
+                          QStringLiteral("%1 \"%2\" lies outside the shared data folder \"%3\", and whether that "
+                                         "folder holds a file at the same place could not be told. %4 So this %5 was "
+                                         "not saved and nothing was changed.")
+                              .arg(what, platform::shownName(path), platform::shownName(shared),
+                                   platform::ConfinedFolder::failure(copy, QStringLiteral("looked at"), error), kind));
+        if (held)
+            return refuse(Refusal::SharedCopyHeld,
+                          QStringLiteral("%1 \"%2\" lies outside the shared data folder \"%3\", which holds a file "
+                                         "of that name at the same place, \"%4\": that one is what the shared books "
+                                         "count, so this %5 was not saved and nothing was changed. %6")
+                              .arg(what, platform::shownName(path), platform::shownName(shared),
+                                   platform::shownName(copy), kind, instead(copy)));
+    }
+    return {};
 }
 
 // What a refused user can do instead: the host posts such a file.
@@ -124,9 +209,11 @@ CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Si
 }
 
 CheckResult ownBooksFile(const datafiles::SettingsStore& store, const QString& path, const QString& what,
-                         const QString& kind)
+                         const QString& kind, const std::function<QString(const QString& copy)>& instead)
 {
-    if (store.networkMode() != datafiles::NetworkMode::SingleMachine || !ofTheSharedBooks(path))
+    if (store.networkMode() != datafiles::NetworkMode::SingleMachine)
+        return sharedCopyHeld(store, path, what, kind, instead);
+    if (!ofTheSharedBooks(path))
         return {};
     return sharedBooks(what, path, kind, QString());
 }

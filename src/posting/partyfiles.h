@@ -13,6 +13,17 @@
 // host's own data folder, of which the share holds the copy, is told that the host posts it.
 // The header itself keeps the path as it is stored.
 //
+// The transaction, its header and the payment file are counted where they lie. On a computer
+// on the network, one that lies in a data folder outside the shared one (this computer's own,
+// however its path is spelled, or another computer's reached through a mount) while the shared
+// data folder holds a file at the same place below it is refused before anything changes,
+// naming that file: an invoice saved before the computer became the host lies in both, and a
+// posting to the copy outside the share would move the shared balance and contacts while the
+// share's header, which every computer reads, stays as it was. The two copies are never merged
+// (the one outside the share may be stale). A file outside the share that the share holds no
+// file of that name for (a transaction saved as a new file into this computer's own data
+// folder) is posted as named: the shared balance and contacts move with its own header.
+//
 // A computer working alone keeps its own books: its own balance and counters move, never the
 // shared ones. So while it works alone a posting changes no file below a shared folder this
 // installation knows (the folders its settings name for the network, which stay known when it
@@ -24,6 +35,7 @@
 #include "posting/postingresult.h"
 
 #include <QString>
+#include <functional>
 
 namespace datafiles {
 class SettingsStore;
@@ -38,11 +50,20 @@ namespace posting {
 CheckResult partyFile(const datafiles::SettingsStore& store, ContactBalances::Side side, QString named,
                       const QString& kind, QString& chosen);
 
-// Another file the posting would change (the transaction's file, the header a payment
-// rewrites, the payment file), named in the message as `what` ("The payment file"): refused
-// while this computer works alone when it lies below a shared folder, outside the computer's
-// own data folder.
+// Another file the posting would change (the transaction's file, its header, the payment
+// file), named in the message as `what` ("The payment file"): refused while this computer
+// works alone when it lies below a shared folder, outside the computer's own data folder; on
+// the network, refused when it lies in a data folder outside the shared one that holds a file
+// at the same place (or when what stands there cannot be looked at). `instead` gives the
+// sentence that tells the user what to do, given that file of the share.
 CheckResult ownBooksFile(const datafiles::SettingsStore& store, const QString& path, const QString& what,
-                         const QString& kind);
+                         const QString& kind, const std::function<QString(const QString& copy)>& instead);
+
+// The transaction's file, given its path or its header file's (the transaction's path followed by
+// "H"; a transaction's own path ends in ".QVT").
+inline QString transactionOf(const QString& path)
+{
+    return path.endsWith(QLatin1Char('H')) ? path.chopped(1) : path;
+}
 
 } // namespace posting

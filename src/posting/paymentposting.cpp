@@ -169,7 +169,11 @@ CheckResult placeParties(const datafiles::SettingsStore& store, const PaymentRec
     if (p.ToMyCompany.Value == 0)
         if (auto placed = place(Side::To, p.tocompany.ToolTipText, to); !placed)
             return placed;
-    return ownBooksFile(store, p.lblChangeStatus.ToolTipText, QStringLiteral("The transaction header file"), Kind);
+    return ownBooksFile(store, p.lblChangeStatus.ToolTipText, QStringLiteral("The transaction header file"), Kind,
+                        [](const QString& copy) {
+                            return QStringLiteral("Please open the transaction \"%1\" and enter the payment there.")
+                                .arg(platform::shownName(transactionOf(copy)));
+                        });
 }
 
 // The sentence for a contact whose row holds another contact now; the payment names the
@@ -312,7 +316,12 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
     if (save.FileName.isEmpty())
         return refused(refuse(Refusal::NoPaymentFile,
                               QStringLiteral("No payment file was chosen, so the payment was not saved.")));
-    if (auto own = ownBooksFile(m_store, save.FileName, QStringLiteral("The payment file"), Kind); !own)
+    if (auto own = ownBooksFile(m_store, save.FileName, QStringLiteral("The payment file"), Kind,
+                                [](const QString&) {
+                                    return QStringLiteral("Please save the payment in the shared data folder under "
+                                                          "another name.");
+                                });
+        !own)
         return refused(own);
 
     // A link there is never written through: it is told as such, not as a file saved meanwhile.
@@ -359,7 +368,7 @@ PaymentResult PaymentPosting::postUnderLock(const PaymentSave& save, datafiles::
     FileChangeSet files;
     datafiles::PostingLock::reachStep(datafiles::PostingLock::BreakStep::PostingRead);
     contacts.addFiles(files);
-    files.add(p.lblChangeStatus.ToolTipText, headerBytes(header, paid));
+    files.add(p.lblChangeStatus.ToolTipText, headerBytes(header, paid), header.stored.size);
     shared.addFiles(files);
     // Named as a file the posting changes (a party's company file it went to in the shared data
     // folder is not the one the window compared the name with), the payment file would take

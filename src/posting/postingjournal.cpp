@@ -2,6 +2,7 @@
 
 #include "datafiles/datafoldertree.h"
 #include "datafiles/postinglock.h"
+#include "platform/confinedfolder.h"
 #include "platform/shownname.h"
 #include "posting/installationkey.h"
 #include "posting/journalfiles.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
@@ -731,41 +733,69 @@ QByteArray PostingJournal::digest(const QByteArray& bytes)
     return canonical(XXH3_128bits(bytes.constData(), size_t(bytes.size())));
 }
 
-std::optional<QByteArray> PostingJournal::digestOf(const QString& path)
+std::optional<QByteArray> PostingJournal::digestOf(const QString& path, qint64 most, bool* grown)
 {
-    QFile file(path);
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    XXH3_state_t state;
-    XXH3_128bits_reset(&state);
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        XXH3_128bits_update(&state, buffer, size_t(got));
-    }
-    return canonical(XXH3_128bits_digest(&state));
+    if (grown)
+        *grown = false;
+    const QByteArray name = QFile::encodeName(path);
+    const platform::FileHandle file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno == ENOENT || errno == ENOTDIR ? std::optional(QByteArray()) : std::nullopt;
+    return digestOfOpen(file.fd(), most, grown);
 }
 
-std::optional<QByteArray> PostingJournal::digestOfOpen(int fd)
+namespace {
+
+std::function<void(int, qint64)>& digestReadHook()
 {
+    static std::function<void(int, qint64)> hook;
+    return hook;
+}
+
+} // namespace
+
+void PostingJournal::setDigestReadHook(std::function<void(int fd, qint64 most)> hook)
+{
+    digestReadHook() = std::move(hook);
+}
+
+std::optional<QByteArray> PostingJournal::digestOfOpen(int fd, qint64 most, bool* grown)
+{
+    if (grown)
+        *grown = false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (most < 0 && qint64(info.st_size) > LargestFile) {
+        QByteArray version = QByteArrayLiteral("Quorvane: a file larger than any posting reads");
+        for (const qint64 field : {qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
+                                   qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)})
+            appendNumber(version, field);
+        return digest(version);
+    }
+    qint64 left = most < 0 ? qint64(info.st_size) : most;
+    if (const auto& hook = digestReadHook())
+        hook(fd, left);
     XXH3_state_t state;
     XXH3_128bits_reset(&state);
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        // Once that much is read, one byte more is asked for: any that comes lies beyond it.
+        const size_t wanted = left > 0 ? size_t(std::min<qint64>(left, qint64(sizeof buffer))) : 1;
+        const ssize_t got = ::read(fd, buffer, wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return std::nullopt;
         if (got == 0)
             break;
+        if (left == 0) {
+            if (grown)
+                *grown = true;
+            return std::nullopt;
+        }
         XXH3_128bits_update(&state, buffer, size_t(got));
+        left -= got;
     }
     return canonical(XXH3_128bits_digest(&state));
 }

@@ -34,11 +34,14 @@
 // it. Another computer leaves such entries in a journal of that installation's own
 // ("posting.<id>.jnl"), completed when it next takes the lock.
 
+#include "grid/documents/listfilereader.h"
 #include "platform/safefile.h"
+#include "posting/companyfile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -82,11 +85,24 @@ public:
 
     // The digest journals keep of a file's content.
     static QByteArray digest(const QByteArray& bytes);
-    // The digest of an open file's content from where it stands; nullopt when it cannot be read.
-    static std::optional<QByteArray> digestOfOpen(int fd);
-    // The digest of the file as it is now: empty when there is none, nullopt when it cannot
-    // be read.
-    static std::optional<QByteArray> digestOf(const QString& path);
+    // The most bytes of a file any posting writes or reads: the largest document (a transaction
+    // file), well above a company file's bound and every line file's.
+    static constexpr qint64 LargestFile = std::max(grid::ListFileReader::LargestFile, CompanyFile::MaxBytes);
+    // The digest of an open regular file's content from where it stands, read no further than
+    // `most` bytes (-1: the size the file has as the reading begins). Anybody who can write to
+    // the share can lengthen a file while a posting reads it, sparse and without end: what lies
+    // beyond is not read. A file no posting read (-1) that is larger than LargestFile is no
+    // file of the program's, and is not read at all: its digest is one of its version (device,
+    // inode, size and time of change), which no content's digest equals, so that it is told
+    // apart from any other version as a read would tell it. nullopt when the file cannot be
+    // read, or, `grown` then set, when it holds more than `most`.
+    static std::optional<QByteArray> digestOfOpen(int fd, qint64 most = -1, bool* grown = nullptr);
+    // The digest of the file as it is now, read as digestOfOpen reads it: empty when there is
+    // none, nullopt when it cannot be read (no regular file, or grown past `most`). It is
+    // opened without waiting: a named pipe at its name is no file to read.
+    static std::optional<QByteArray> digestOf(const QString& path, qint64 most = -1, bool* grown = nullptr);
+    // Tests: called as a digest's reading begins, with the open file and the most it reads of it.
+    static void setDigestReadHook(std::function<void(int fd, qint64 most)> hook);
 
     // The entry of one file of a posting in the journal of `folder`, sealed when the file
     // lies outside the folder's shared folder (the key is made when there is none yet).

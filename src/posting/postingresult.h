@@ -50,6 +50,9 @@ enum class Refusal {
     SharedBooksWhileAlone,  // while this computer works alone, a file the posting would change
                             // (a company file, the transaction's, its header, the payment
                             // file) lies below a shared folder: the message names it
+    SharedCopyHeld,         // in network mode, the transaction's file, its header or the
+                            // payment file lies in a data folder outside the shared one, which
+                            // holds a file at the same place: the message names that file
     FromFileMissing,
     ToFileMissing,
     FromLocked,             // an edit lock stands on the file: the message names its holder

@@ -1,9 +1,11 @@
 #include "posting/sharedvalues.h"
 
+#include "datafiles/damagedfile.h"
 #include "datafiles/datafoldertree.h"
 #include "datafiles/hostfile.h"
 #include "datafiles/linefield.h"
 #include "datafiles/linefilereader.h"
+#include "datafiles/numbersheld.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
 #include "platform/shownname.h"
@@ -52,23 +54,32 @@ SharedValues::Status SharedValues::prepare(const Change& change)
     datafiles::SettingsStore::MoneyValues onDisk = m_store.money();
     int cutLine = 0;          // the line of the file read that is cut short, if any
     bool fromStore = false;   // no settings file can be read whole: the store's values stand
+    std::optional<QString> outOfPlace; // why the settings file's lines no longer stand where they were written
     if (!m_hostFile.isEmpty() && changes()) {
         // Read as it rests, whatever it holds, so that a file that is no host file is told why.
         const LineFileReader::Reading reading = LineFileReader::read(
             m_hostFile, datafiles::HostFileMaxBytes, [](const QStringList&) { return true; },
             LineFileReader::PlainFiles::Refused);
+        // A file that is no host file, or larger than any, is none: what the shared values are
+        // is not known until they are set again, which the user is told how.
+        const QString notKnown = QStringLiteral(" The shared balance and the invoice and payment numbers it keeps are "
+                                                "not known. ")
+            + datafiles::HowToSetSharedValuesAgain(m_store, m_hostFile, datafiles::SharedValuesNotKnown::All);
         if (reading.status != LineFileReader::Status::Accepted) {
             m_error = reading.error.isEmpty()
                 ? QStringLiteral("The host file \"%1\" could not be read as a host file.").arg(platform::shownName(m_hostFile))
                 : reading.error;
+            if (reading.tooLarge)
+                m_error += notKnown;
             return Status::HostFileUnreadable;
         }
         if (const std::optional<QString> why = datafiles::NotAHostFile(reading.plain)) {
-            m_error = datafiles::NotAHostFileSentence(m_hostFile, *why)
-                + QStringLiteral(" The shared balance and the invoice and payment numbers it keeps are not known.");
+            m_error = datafiles::NotAHostFileSentence(m_hostFile, *why) + notKnown;
             return Status::HostFileUnreadable;
         }
         m_hostLines = reading.lines;
+        m_hostRead = reading.plain.size(); // as many bytes as were read: each is unscrambled in its place
+        m_linesFound = int(reading.lines.size());
         if (reading.lastLineCut())
             cutLine = int(m_hostLines.size());
         while (m_hostLines.size() < datafiles::HostFileLines)
@@ -79,8 +90,11 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         const StoredLines settings =
             StoredLines::read(datafiles::settingsFilePath(), SettingsKeyLine, datafiles::SettingsFileMaxBytes);
         if (settings.status == StoredLines::Status::Read) {
+            m_settingsRead = settings.size;
             onDisk = {settings.line(SettingsBalanceLine), settings.line(SettingsInvoiceNumberLine),
                       settings.line(SettingsPaymentNumberLine)};
+            outOfPlace = datafiles::linesOutOfPlace(datafiles::SettingsFileLines, settings.lines, settings.lastLineCut);
+            m_linesFound = int(settings.lines.size());
             if (settings.lastLineCut)
                 cutLine = int(settings.lines.size());
         } else {
@@ -112,6 +126,17 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         if (mine.*v.value != synced.*v.value)
             continue;
         const QString what = QString::fromLatin1(v.what);
+        // Which line holds it is not known: none is taken for it, nor written back in its place.
+        if (outOfPlace) {
+            if (v.moved) {
+                m_error = QStringLiteral("%1 is not known, for the file is damaged: %2. Set it on the Balance page of the "
+                                         "settings window.")
+                              .arg(placeOf(what, v.settingsLine, v.hostLine, false), *outOfPlace);
+                return Status::ValueUnreadable;
+            }
+            base.*v.value = QString();
+            continue;
+        }
         if (cutLine != 0 && cutLine == (m_hostFile.isEmpty() ? v.settingsLine : v.hostLine)) {
             if (v.moved) {
                 m_error = QStringLiteral("%1 is \"%2\", cut short: the file ends inside that line, so what it held is "
@@ -120,6 +145,16 @@ SharedValues::Status SharedValues::prepare(const Change& change)
                 return Status::ValueUnreadable;
             }
             base.*v.value = QString();
+        } else if (const int line = m_hostFile.isEmpty() ? v.settingsLine : v.hostLine; v.moved && line > m_linesFound
+                   && m_linesFound >= 0) {
+            // The file ends before the line: it holds no value there, not an empty one.
+            m_error = QStringLiteral("%1 is missing: the file ends %2 line %3 of its %4 lines. %5")
+                          .arg(placeOf(what, v.settingsLine, v.hostLine, false),
+                               cutLine != 0 ? QStringLiteral("inside") : QStringLiteral("after"))
+                          .arg(m_linesFound)
+                          .arg(m_hostFile.isEmpty() ? datafiles::SettingsFileLines : datafiles::HostFileLines)
+                          .arg(whatToDo());
+            return Status::ValueUnreadable;
         } else if (const std::optional<QString> kept = m_store.damagedInForce(v.field); fromStore && kept) {
             if (v.moved) {
                 m_error = QStringLiteral("%1 is not known: the settings file \"%2\" could not be read whole, and it "
@@ -143,6 +178,8 @@ SharedValues::Status SharedValues::prepare(const Change& change)
             m_error = unreadable(placeOf(QStringLiteral("The balance of your company"), SettingsBalanceLine,
                                          HostBalanceLine, mine.Balance != synced.Balance),
                                  base.Balance);
+            if (base.Balance.isEmpty() && !m_hostFile.isEmpty() && mine.Balance == synced.Balance)
+                m_error += QLatin1Char(' ') + whatToDo();
             return Status::ValueUnreadable;
         }
         m_newBalance = *balance + change.balance;
@@ -158,19 +195,47 @@ SharedValues::Status SharedValues::prepare(const Change& change)
         int settingsLine, hostLine;
         QString Values::*value;
         QString& counted;
+        datafiles::Counter counter;
     } counters[] = {
         {change.invoiceNumbers, "The invoice number", SettingsInvoiceNumberLine, HostInvoiceNumberLine,
-         &Values::InvoiceNumber, m_invoiceNumber},
+         &Values::InvoiceNumber, m_invoiceNumber, datafiles::Counter::Invoice},
         {change.paymentNumbers, "The payment number", SettingsPaymentNumberLine, HostPaymentNumberLine,
-         &Values::PaymentNumber, m_paymentNumber},
+         &Values::PaymentNumber, m_paymentNumber, datafiles::Counter::Payment},
     };
-    for (const auto& c : counters)
-        if (c.count != 0
-            && !countOn(base.*c.value, c.count,
-                        placeOf(QString::fromLatin1(c.what), c.settingsLine, c.hostLine, mine.*c.value != synced.*c.value),
-                        c.counted))
+    for (const auto& c : counters) {
+        if (c.count == 0)
+            continue;
+        const bool setHere = mine.*c.value != synced.*c.value;
+        if (!countOn(base.*c.value, c.count, placeOf(QString::fromLatin1(c.what), c.settingsLine, c.hostLine, setHere),
+                     c.counted)) {
+            if ((base.*c.value).isEmpty() && !m_hostFile.isEmpty() && !setHere)
+                m_error += QLatin1Char(' ') + whatToDo();
             return Status::ValueUnreadable;
+        }
+    }
+    // A counter set in the settings window where the host file holds none to count on is the
+    // user's word for the numbers given so far, and this posting writes it into the host file
+    // whether it moves it or not: one below a number the share's documents hold would give
+    // that number again.
+    for (const auto& c : counters) {
+        if (m_hostFile.isEmpty() || mine.*c.value == synced.*c.value
+            || (cutLine != c.hostLine && datafiles::isSoundLine(datafiles::LineRule::Count, m_hostLines.at(c.hostLine - 1))))
+            continue;
+        const auto refusal = datafiles::counterRefusal(
+            c.counter, base.*c.value, datafiles::numbersHeld(c.counter, datafiles::SharedDataFolder(m_hostFile)));
+        if (refusal) {
+            m_error = *refusal;
+            return Status::ValueUnreadable;
+        }
+    }
     return Status::Ready;
+}
+
+QString SharedValues::whatToDo() const
+{
+    if (m_hostFile.isEmpty())
+        return QStringLiteral("Set it on the Balance page of the settings window.");
+    return datafiles::HowToSetSharedValuesAgain(m_store, m_hostFile, datafiles::SharedValuesNotKnown::One);
 }
 
 QString SharedValues::placeOf(const QString& what, int settingsLine, int hostLine, bool setHere) const
@@ -221,9 +286,9 @@ void SharedValues::addFiles(FileChangeSet& files) const
 {
     if (!changes())
         return;
-    files.add(datafiles::settingsFilePath(), settingsBytes());
+    files.add(datafiles::settingsFilePath(), settingsBytes(), m_settingsRead);
     if (!m_hostFile.isEmpty())
-        files.add(m_hostFile, hostBytes());
+        files.add(m_hostFile, hostBytes(), m_hostRead);
 }
 
 void SharedValues::applyToStore() const

@@ -86,6 +86,9 @@ private:
     // number from 0 of at most 15 digits, or the next one would not be.
     [[nodiscard]] bool countOn(const QString& text, int count, const QString& place, QString& counted);
 
+    // What the user is to do about a value the file in force does not hold.
+    QString whatToDo() const;
+
     QByteArray settingsBytes() const;
     QByteArray hostBytes() const;
 
@@ -93,6 +96,10 @@ private:
     Change m_change;
     QString m_hostFile;      // "" outside network mode
     QStringList m_hostLines; // the host file as read, in network mode
+    // How many bytes of the host file and of the settings file were read (-1: none).
+    qint64 m_hostRead = -1;
+    qint64 m_settingsRead = -1;
+    int m_linesFound = -1;   // how many lines the file read held (-1: none was read)
     QString m_balance, m_invoiceNumber, m_paymentNumber;
     QString m_storedBalance;
     platform::Decimal m_newBalance;

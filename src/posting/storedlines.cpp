@@ -31,6 +31,7 @@ StoredLines StoredLines::read(const QString& path, int keyLine, qint64 maxBytes)
             stored.status = Status::Read;
             stored.lines = std::move(lines);
             stored.lastLineCut = datafiles::LineFileReader::endsInsideLine(plain);
+            stored.size = bytes.size();
             return stored;
         }
     }

@@ -14,6 +14,7 @@ struct StoredLines {
     QStringList lines;
     QString error; // a sentence naming the file, when Unreadable
     bool lastLineCut = false; // the last line read has no line end: it was cut short
+    qint64 size = -1; // how many bytes were read, when Read
 
     // keyLine counts from 1; maxBytes is the most the program writes into the file, and a
     // larger one is not read (Unreadable, told as damaged).

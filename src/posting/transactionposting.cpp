@@ -278,9 +278,17 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
         if (!party->ownCompany)
             if (auto placed = partyFile(m_store, side, party->companyFile, Kind, party->companyFile); !placed)
                 return refused(placed);
-    // The header file lies beside the transaction's file: what holds for the one holds for both.
-    if (auto own = ownBooksFile(m_store, path, QStringLiteral("The transaction file"), Kind); !own)
-        return refused(own);
+    // Both files are looked at: on the network the share may hold a file of either name.
+    const auto instead = [&save](const QString& copy) {
+        return save.kind == SaveKind::Save
+            ? QStringLiteral("Please open the transaction \"%1\" and save the change there.")
+                  .arg(platform::shownName(transactionOf(copy)))
+            : QStringLiteral("Please save this transaction in the shared data folder under another name.");
+    };
+    for (const auto& [file, what] : {std::pair{path, QStringLiteral("The transaction file")},
+                                     std::pair{headerPath, QStringLiteral("The transaction header file")}})
+        if (auto own = ownBooksFile(m_store, file, what, Kind, instead); !own)
+            return refused(own);
     if (auto files = checkCompanyFiles(from, to, save.kind); !files)
         return refused(files);
 
@@ -316,7 +324,7 @@ TransactionResult TransactionPosting::postUnderLock(const TransactionSave& save,
     FileChangeSet files;
     datafiles::PostingLock::reachStep(datafiles::PostingLock::BreakStep::PostingRead);
     contacts.addFiles(files);
-    files.add(headerPath, headerBytes(written));
+    files.add(headerPath, headerBytes(written), stored.size);
     files.add(path, save.lineItems);
     shared.addFiles(files);
     if (auto writable = checkWritable(files, lock.folder()); !writable)

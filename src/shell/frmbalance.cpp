@@ -133,9 +133,21 @@ void frmBalance::buildBalancePage(QWidget* page)
     Balance = numberEdit(QStringLiteral("Balance"), m_store.Balance);
     InvoiceNumber = numberEdit(QStringLiteral("InvoiceNumber"), m_store.InvoiceNumber);
     PaymentNumber = numberEdit(QStringLiteral("PaymentNumber"), m_store.PaymentNumber);
+    const auto numbersHeld = [&](const QString& name) {
+        QLabel* label = caption(QString(), page);
+        label->setObjectName(name);
+        return label;
+    };
+    lblInvoiceNumbersHeld = numbersHeld(QStringLiteral("lblInvoiceNumbersHeld"));
+    lblPaymentNumbersHeld = numbersHeld(QStringLiteral("lblPaymentNumbersHeld"));
     form->addRow(caption(QStringLiteral("Company balance:"), page), Balance);
     form->addRow(caption(QStringLiteral("Invoice number:"), page), InvoiceNumber);
+    form->addRow(QString(), lblInvoiceNumbersHeld);
     form->addRow(caption(QStringLiteral("Payment number:"), page), PaymentNumber);
+    form->addRow(QString(), lblPaymentNumbersHeld);
+    for (QLabel* label : {lblInvoiceNumbersHeld, lblPaymentNumbersHeld})
+        form->setRowVisible(label, false);
+    m_balanceForm = form;
     CmdUpdateNetwork = new QPushButton(QStringLiteral("Update Network"), page);
     CmdUpdateNetwork->setObjectName(QStringLiteral("CmdUpdateNetwork"));
     connect(CmdUpdateNetwork, &QPushButton::clicked, this, &frmBalance::CmdUpdateNetwork_Click);

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFormLayout;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,10 @@ public:
     QLineEdit* Balance;
     QLineEdit* InvoiceNumber;
     QLineEdit* PaymentNumber;
+    // Below a counter the host file does not hold: the highest number the share's transactions
+    // (payments) hold, and the files whose number is not known; hidden otherwise.
+    QLabel* lblInvoiceNumbersHeld;
+    QLabel* lblPaymentNumbersHeld;
     QPushButton* CmdUpdateNetwork;
     LauncherLabel* Image8;
     // Company page.
@@ -123,6 +128,7 @@ public:
 
     // In host or user mode: refreshes the shared values from the host file when a host data
     // folder can be reached, otherwise tells the user and falls back to single-machine mode.
+    // A counter the host file does not hold is shown with the numbers the share holds.
     void refreshSharedValues();
 
     // Presses the Forms page's button of the kind, which picks that form's template.
@@ -167,6 +173,7 @@ private:
     void createHost(const QString& hostFolder);
     void lblConnectedtohostname_Click();
     void CmdUpdateNetwork_Click();
+    void showNumbersHeld();
     bool hostDataFolderReachable() const;
     void fallBackFromUnreachableNetwork();
     void refuseHost(const QString& message);
@@ -176,6 +183,7 @@ private:
     platform::CommonDialog* m_templateDialog = nullptr;
     platform::CommonDialog m_ownTemplateDialog; // until the program hands over CommonDialog5
     std::function<void()> m_hideOtherWindows;
+    QFormLayout* m_balanceForm = nullptr;
     // The folders of the last host file chosen to create a host and to connect to one.
     QString m_hostFolderChosen;
     QString m_connectFolderChosen;

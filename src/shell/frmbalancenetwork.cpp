@@ -1,9 +1,11 @@
 // The Network page of the settings window and the "Update Network" buttons: choosing the
 // network mode, creating a host, connecting to one, and the host's two switches.
 
+#include "datafiles/damagedfile.h"
 #include "datafiles/datafoldertree.h"
 #include "datafiles/fileprocedures.h"
 #include "datafiles/hostfile.h"
+#include "datafiles/numbersheld.h"
 #include "datafiles/settingsstore.h"
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
@@ -14,6 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 
 namespace shell {
 
@@ -71,12 +75,40 @@ void frmBalance::fallBackFromUnreachableNetwork()
 
 void frmBalance::refreshSharedValues()
 {
-    if (!m_store.OptionHost.value() && !m_store.OptionUser.value())
-        return;
-    if (hostDataFolderReachable())
-        datafiles::ReadHostFile(m_store);
-    else
-        fallBackFromUnreachableNetwork();
+    if (m_store.OptionHost.value() || m_store.OptionUser.value()) {
+        if (hostDataFolderReachable())
+            datafiles::ReadHostFile(m_store);
+        else
+            fallBackFromUnreachableNetwork();
+    }
+    showNumbersHeld();
+}
+
+// A counter the host file does not hold (damaged, missing, or in no host file at all), and not
+// written there since, is shown with the highest number the share's documents hold, so that the
+// host knows what to set: the host's settings save takes no counter below it. Shown while the
+// user types (what he types is not in the host file yet), hidden once the host file holds it.
+void frmBalance::showNumbersHeld()
+{
+    const QString hostFile = m_store.modeHostFile();
+    const datafiles::SettingsStore::MoneyValues& synced = m_store.syncedMoney();
+    const struct {
+        QLabel* label;
+        const datafiles::TextField& field;
+        const QString& written;
+        datafiles::Counter counter;
+    } counters[] = {
+        {lblInvoiceNumbersHeld, m_store.InvoiceNumber, synced.InvoiceNumber, datafiles::Counter::Invoice},
+        {lblPaymentNumbersHeld, m_store.PaymentNumber, synced.PaymentNumber, datafiles::Counter::Payment},
+    };
+    for (const auto& c : counters) {
+        const bool notKnown = !hostFile.isEmpty()
+            && (m_store.damagedInForce(c.field) || !datafiles::isSoundLine(datafiles::LineRule::Count, c.written));
+        if (notKnown)
+            c.label->setText(datafiles::numbersHeldText(
+                c.counter, datafiles::numbersHeld(c.counter, datafiles::SharedDataFolder(hostFile))));
+        m_balanceForm->setRowVisible(c.label, notKnown);
+    }
 }
 
 void frmBalance::OptionSingleMachine_Click()
@@ -291,8 +323,10 @@ void frmBalance::CmdUpdateNetwork_Click()
         critical(QStringLiteral("Network users are not allowed to edit files. Contact your network host for assistance."));
     else if (m_store.OptionUser.value())
         platform::prompts().MsgBox(NotPublishedByUser, platform::MsgStyle::Information);
-    else if (m_store.OptionHost.value())
+    else if (m_store.OptionHost.value()) {
         (void)datafiles::WriteHostFile(m_store);
+        showNumbersHeld();
+    }
 }
 
 } // namespace shell

@@ -1,6 +1,12 @@
 #include "shell/hosttreecopy.h"
 
+#include "datafiles/filebounds.h"
 #include "datafiles/hostdatacopy.h"
+#include "datafiles/paymentfile.h"
+#include "datafiles/paymentlockfile.h"
+#include "datafiles/settingsfile.h"
+#include "datafiles/transactionheaderfile.h"
+#include "posting/companyfile.h"
 #include "platform/prompts.h"
 #include "platform/shownname.h"
 #include "platform/vb.h"
@@ -10,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -42,7 +49,7 @@ struct CopyState {
     std::atomic<int> total{-1};
     std::atomic<bool> done{false};
     platform::FileResult result;
-    QString keptAside; // what taking the posting lock kept aside of an earlier copy
+    QString keptAside; // what taking the posting lock kept aside of an earlier copy, and damaged files left
 };
 
 QString progressText(int copied, int total)
@@ -128,6 +135,36 @@ int HostTreeCopy::countFiles(const QString& folder)
     return count;
 }
 
+qint64 HostTreeCopy::largestFileOf(const QString& relative)
+{
+    struct Kind {
+        QRegularExpression name;
+        qint64 largest;
+    };
+    const auto kind = [](const char* pattern, qint64 largest) {
+        return Kind{QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption), largest};
+    };
+    static const Kind kinds[] = {
+        kind("^sys/0\\.dat$", datafiles::SettingsFileMaxBytes),
+        // The note beside a payment lock ("<lock>.<inode>.owner", or "<lock>.owner" as it was).
+        kind("\\.QVTH\\.tmp(\\.[0-9a-f]+)?\\.owner$", datafiles::PaymentLockFile::MaxNoteBytes),
+        // The edit lock of a document ("<document>.tmp"), and a payment lock ("<header>.tmp").
+        kind("\\.(QVI|QVC|QVT|QVTH)\\.tmp$", datafiles::NameLockMaxBytes),
+        kind("\\.QVTH$", datafiles::TransactionHeaderFileMaxBytes),
+        kind("\\.QVP$", datafiles::PaymentFileMaxBytes),
+        // A contact company file larger than this takes no posting: the program judges it damaged.
+        kind("\\.QVC$", posting::CompanyFile::MaxBytes),
+    };
+    // A copy of a damaged file kept beside it ("<name>.damaged", "<name>.damaged-2") holds the
+    // bytes as they were read: no more than its kind's bound.
+    static const QRegularExpression damagedCopy(QStringLiteral("\\.damaged(-[0-9]+)?$"));
+    const QString name = QString(relative).remove(damagedCopy);
+    for (const Kind& k : kinds)
+        if (k.name.match(name).hasMatch())
+            return k.largest;
+    return LargestDocumentBytes;
+}
+
 platform::FileResult HostTreeCopy::copy(const QString& source, const QString& destination, QWidget* parent,
                                         const ProgressSeen& seen)
 {
@@ -140,14 +177,14 @@ platform::FileResult HostTreeCopy::copy(const QString& source, const QString& de
     std::vector<datafiles::NewerFile> newer;
     runShowingProgress(parent, state, seen, [&] {
         state.total = countFiles(source);
-        newer = datafiles::HostDataCopy::newerShared(source, destination);
+        newer = datafiles::HostDataCopy::newerShared(source, destination, largestFileOf);
     });
     std::vector<datafiles::NewerFile> replaced;
     if (!newer.empty() && replaceNewerShared(newer, destination))
         replaced = newer;
     runShowingProgress(parent, state, seen, [&] {
         state.result = datafiles::HostDataCopy::copy(source, destination, replaced, [&state] { ++state.copied; },
-                                                     &state.keptAside);
+                                                     &state.keptAside, largestFileOf);
     });
     // Told beside the copy's own result, whatever it is.
     if (!state.keptAside.isEmpty())

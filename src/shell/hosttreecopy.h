@@ -5,8 +5,11 @@
 // the copy has come; the call returns when the copy has ended, as a plain copy would. Files
 // that others saved in the share and that are newer than this machine's copies are replaced
 // only when the user says so; the copy itself runs under the share's posting lock (see
-// datafiles::HostDataCopy).
+// datafiles::HostDataCopy). Every file is copied within the bound of its kind (largestFileOf):
+// anybody who can write to the share can lay a file of any size there, and one larger than any
+// the program writes of its kind, or no file at all (a named pipe), is left as found and told.
 
+#include "grid/documents/listfilereader.h"
 #include "platform/safefile.h"
 
 #include <QString>
@@ -29,12 +32,25 @@ public:
     // inside the source is refused before anything is copied: the copy would go on copying
     // its own copies. While the copy runs, a progress window in front of `parent` keeps the
     // user from changing the settings half way. Files of an earlier copy that taking the
-    // posting lock kept aside are told once the copy has ended, beside its result.
+    // posting lock kept aside, and damaged files the copy left as it found them, are told once
+    // the copy has ended, beside its result.
     static platform::FileResult copy(const QString& source, const QString& destination, QWidget* parent,
                                      const ProgressSeen& seen = {});
 
     // The files below a folder, at every depth, as the copy counts them.
     static int countFiles(const QString& folder);
+
+    // The most bytes the program writes into a file of the data tree at the path (relative to
+    // the tree, "/" between folders), told by its kind: by its name's end, as the program names
+    // each kind of file wherever it lies. Every other file, and a document above all (a list
+    // file of items, contacts or a transaction's lines, whatever the name it was opened and
+    // saved under), may be as large as the largest document.
+    static qint64 largestFileOf(const QString& relative);
+    // The largest document: the largest list file the program saves and opens again (some
+    // 561 MiB), above every other kind's bound, so that no file the program writes is left
+    // behind by its size. Copying one this large costs about a second, and nothing where it is
+    // sparse.
+    static constexpr qint64 LargestDocumentBytes = grid::ListFileReader::LargestFile;
 };
 
 } // namespace shell

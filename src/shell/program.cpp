@@ -165,6 +165,9 @@ void Program::loadSettings()
     m_settingsLoaded = true;
     datafiles::CreateDataFolders();
     datafiles::LoadSettingsFile(m_store);
+    // A host's switches as its settings file keeps them are what it set: a host file found
+    // holding none of them is written with them as the Network page shows them.
+    m_store.markLoadedSwitchesAsTheHosts();
 }
 
 // The window only shows the store and adds the user's clicks, so it is made when first

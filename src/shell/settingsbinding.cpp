@@ -122,7 +122,12 @@ void bind(QCheckBox* box, datafiles::SettingsStore& store, datafiles::CheckBoxFi
             box->setTristate(false); // a click never leads back to "damaged"
         }
         box->setEnabled(field.Enabled.value() || (*settable && store.networkMode() == datafiles::NetworkMode::SingleMachine));
-        box->setToolTip(found ? damagedTip(store) : QString());
+        box->setToolTip(!found ? QString()
+                        : store.networkMode() == datafiles::NetworkMode::SingleMachine
+                            ? damagedTip(store)
+                            : QStringLiteral("The host file holds no sound value here, and the switch is not known "
+                                             "to be set by this host: its line is written as the host file holds it "
+                                             "until you set the switch here."));
     };
     QObject::connect(box, &QAbstractButton::clicked, box, [&store, &field, show, clicked = std::move(clicked)](bool checked) {
         const datafiles::SettingsStore::SwitchState before = store.switchState(field);
@@ -134,6 +139,10 @@ void bind(QCheckBox* box, datafiles::SettingsStore& store, datafiles::CheckBoxFi
     });
     field.Value.watch(show);
     field.Enabled.watch(show);
+    // On the host, whether the switch is its own setting over a host file line that holds none.
+    const bool readWrite = &field == &store.CheckReadWrite;
+    (readWrite ? store.hostReadWriteLineDamaged : store.hostUseMyPasswordLineDamaged).watch(show);
+    (readWrite ? store.hostReadWriteKnown : store.hostUseMyPasswordKnown).watch(show);
     showOnEveryChange(store, {&damaged}, show);
 }
 

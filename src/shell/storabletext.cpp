@@ -13,12 +13,17 @@ namespace {
 constexpr int ExclamationOk = 48;
 
 // Refuses any text holding a character the files cannot store; the box then keeps the text it
-// had before the key or the paste.
+// had before the key or the paste. A line break (pasted with a text of several lines) is taken
+// as a space: the files hold one value a line, and a break stored in one would put every line
+// after it one off, a switch or the password on another's line.
 class StorableTextValidator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
+        input.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        input.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        input.replace(QLatin1Char('\r'), QLatin1Char(' '));
         return platform::firstUnheld(input) < 0 ? Acceptable : Invalid;
     }
 };

@@ -22,23 +22,23 @@ trap cleanup EXIT
 cmake --install "$build_dir" --prefix "$work/program" >/dev/null
 
 # The settings file of an earlier run (71 lines, CR LF, bit 7 of every byte toggled at rest),
-# written in two ways the program reads but never writes: a network mode option as "-1" and a
-# line after the 71st. The shut-down writes "True" and the 71 lines only.
+# written in a way the program reads but never writes: a network mode option as "-1". The
+# shut-down writes "True". (A line after the 71st is no longer read past: a file with more
+# lines than its own cannot say which of them does not belong, and the start tells it.)
 settings_lines() {
-  local option="$1" extra="$2" window="0 6210 9060 1275 1380 True True" v
+  local option="$1" window="0 6210 9060 1275 1380 True True" v
   for v in $window; do echo "$v"; done; for _ in 1 2 3 4 5 6; do echo; done
   for v in $window; do echo "$v"; done; for _ in 1 2 3 4 5 6; do echo; done
   for v in $window; do echo "$v"; done; for _ in 1 2 3 4 5 6; do echo; done
   for v in 0 6210 4800 1275 1380 True True; do echo "$v"; done
   printf '%s\n' 0 0 "Test Company" "Street 1" "Town" 1000 "mail@test.example" 01 02 "" "" "" "" "" 0 ""
   printf '%s\n' "$option" False False 0 0 "" "" "" ""
-  [ -z "$extra" ] || echo "$extra"
 }
 scrambled() { sed 's/$/\r/' | LC_ALL=C tr '\000-\177\200-\377' '\200-\377\000-\177'; }
 settings="$work/program/System/RAzar/sys/0.dat"
 mkdir -p "$(dirname "$settings")"
-settings_lines -1 "left over" | scrambled >"$settings"
-settings_lines True "" | scrambled >"$work/expected.dat"
+settings_lines -1 | scrambled >"$settings"
+settings_lines True | scrambled >"$work/expected.dat"
 
 # The server picks a display number nobody uses and tells it (-displayfd): a number looked
 # for beforehand could be taken by another server between the look and the start.

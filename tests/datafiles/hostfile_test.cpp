@@ -3,6 +3,7 @@
 #include "datafiles/linefilereader.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/settingsstore.h"
+#include "datafiles/transactionheaderfile.h"
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
 #include "platform/vb.h"
@@ -146,11 +147,13 @@ TEST_F(HostFileTest, PasswordSwitchOffEmptiesThePasswordEvenWhenTheFileHoldsOne)
 }
 
 // A file at the host file's name that is no host file (another first line, a host file left
-// plain, one cut inside its first line) is told, once, naming it and why, and kept beside
-// itself; the mode stays and the file is left as found. Nothing of it is taken: the switches
-// keep their values, the shared balance and counters theirs, marked as not known. A balance
-// or counter set in the settings window since it was last read stays set through readings
-// of such a file.
+// plain, one cut inside its first line, one that lost or gained a whole line, which cannot say
+// which: each line after it would be read as another, the invoice counter as the balance) is
+// told, once, naming it and why, and kept beside itself; the mode stays and the file is left
+// as found. Nothing of it is taken: the switches keep their values, the shared balance and
+// counters theirs, marked as not known, and the company details and password this computer's.
+// A balance or counter set in the settings window since it was last read stays set through
+// readings of such a file.
 TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
 {
     store.CheckReadWrite.Value = 1;
@@ -158,6 +161,9 @@ TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
     store.InvoiceNumber = QStringLiteral("41");
     store.PaymentNumber = QStringLiteral("17");
     store.markMoneySynced();
+    store.CompanyName = QStringLiteral("Firma");
+    store.CURRENTPASSWORD = QStringLiteral("mine");
+    const char* const oneLineShort = "it ends after line 17 of its 18 lines, and which of its lines are missing is not known";
     const struct {
         const char* what;
         QByteArray bytes;
@@ -169,6 +175,13 @@ TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
         {"left plain", plainLines(HostLines().lines), "it is stored plain, not scrambled as Quorvane keeps it"},
         {"cut inside its first line", scrambled(platform::toAnsi(HostMarker).left(7)),
          "it ends inside line 1 of its 18 lines"},
+        {"its balance's line lost: the invoice counter on it", HostLines().without(2).scrambledBytes(), oneLineShort},
+        {"a line after the balance lost", HostLines().without(8).scrambledBytes(), oneLineShort},
+        {"its last line lost", HostLines().without(18).scrambledBytes(), oneLineShort},
+        {"ending after its payment counter", scrambled(plainLines(HostLines().lines.mid(0, 12))),
+         "it ends after line 12 of its 18 lines, and which of its lines are missing is not known"},
+        {"a line more", HostLines().inserted(3, "2500").scrambledBytes(),
+         "it holds 19 lines where it has 18, and which of them do not belong there is not known"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +200,8 @@ TEST_F(HostFileTest, AFileThatIsNotAHostFileIsToldOnceAndNothingOfItIsTaken)
         EXPECT_TRUE(store.CheckReadWrite.Enabled.value());
         EXPECT_EQ(store.CheckReadWrite.Value.value(), 1);
         EXPECT_EQ(store.money(), (SettingsStore::MoneyValues{"555", "41", "17"}));
+        EXPECT_EQ(store.CompanyName.value(), "Firma");
+        EXPECT_EQ(store.CURRENTPASSWORD.value(), "mine");
         for (const auto* damaged : {&store.hostBalanceLineDamaged, &store.hostInvoiceNumberLineDamaged,
                                     &store.hostPaymentNumberLineDamaged})
             EXPECT_EQ(damaged->value(), std::optional<QString>(QString()));
@@ -216,6 +231,43 @@ TEST_F(HostFileTest, SwitchesOverAFileThatIsNoHostFileAreNotWrittenAsOff)
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(prompts->texts().size(), 1);
     EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), QStringList({"", ""}));
+}
+
+// A host that comes back to Host mode takes its switches from its host file by the rule of the
+// network start: a switch line the file ends inside holds only what was written before the cut
+// (a "1" there is not the line written), and a file that lost or gained a line holds no switch
+// where it was written. Such a switch is not taken, and the next writing of the host file puts
+// its line there empty, not as this computer's value: "0" would take the users' password away.
+TEST_F(HostFileTest, ReadHostSwitchesTakesNoSwitchFromALineCutShortOrAFileThatLostALine)
+{
+    const HostLines bothOn = HostLines().set(14, "1").set(15, "1");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool read;           // taken for a host file
+        int readWrite;       // CheckReadWrite after the reading
+        QStringList written; // lines 14 and 15 as the next writing puts them
+    } cases[] = {
+        {"cut inside its read-write switch", bothOn.cutInside(14), true, 0, {"", ""}},
+        {"cut inside its password switch", bothOn.cutInside(15), true, 1, {"1", ""}},
+        {"a line lost before them", HostLines(bothOn).without(8).scrambledBytes(), false, 0, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsStore back; // its switches off, as working alone left them
+        RecordingShell backShell(back);
+        becomeHost(back);
+        writeBytes(hostFile(), c.bytes);
+        EXPECT_EQ(ReadHostSwitches(back), c.read);
+        EXPECT_EQ(back.CheckReadWrite.Value.value(), c.readWrite);
+        EXPECT_EQ(back.CheckUseMyPassword.Value.value(), 0);
+        prompts->clear();
+        if (!c.read)
+            prompts->queueAnswer(Answer::OK); // what was found there is told before it is written over
+        ASSERT_TRUE(WriteHostFile(back));
+        EXPECT_EQ(prompts->texts().size(), c.read ? 0 : 1);
+        EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), c.written);
+    }
 }
 
 TEST_F(HostFileTest, HostModeWithoutAHostFileNameEndsAloneWithoutAMessage)
@@ -344,12 +396,12 @@ TEST_F(HostFileTest, ADamagedSharedValueIsKeptOutOfTheStoreAndReportedOnce)
     prompts.script().clear();
 
     // A host file cut short is damaged too.
-    const QByteArray shortFile = scrambled(plainLines(HostLines().lines.mid(0, 12)));
+    const QByteArray shortFile = HostLines().cutInside(12);
     writeBytes(hostFile(), shortFile);
     prompts->queueAnswer(Answer::OK);
     ASSERT_TRUE(ReadHostFile(store));
     ASSERT_EQ(prompts->recorded().size(), 1);
-    EXPECT_TRUE(prompts->recorded()[0].text.contains("it ends after line 12 of its 18 lines"));
+    EXPECT_TRUE(prompts->recorded()[0].text.contains("it ends inside line 12 of its 18 lines"));
     EXPECT_EQ(contentOf(hostFile() + ".damaged-2"), shortFile);
 }
 
@@ -396,9 +448,10 @@ TEST_F(HostFileTest, ADamagedSwitchLineIsToldAndNeverWrittenBackAsOff)
 
         ASSERT_TRUE(WriteHostFile(store));
         EXPECT_EQ(storedLine(c.line), c.found);
-        if (contentOf(hostFile()) != damaged)
-            prompts->queueAnswer(Answer::OK); // the same damage in a file written anew is told again
+        // The same damage in the file written anew is neither told nor kept again.
         ASSERT_TRUE(ReadHostFile(store));
+        EXPECT_EQ(prompts->recorded().size(), 1);
+        EXPECT_FALSE(QFile::exists(hostFile() + ".damaged-2"));
         if (passwordSwitch) {
             EXPECT_EQ(store.CURRENTPASSWORD.value(), "geslo");
         }
@@ -414,23 +467,26 @@ TEST_F(HostFileTest, ADamagedSwitchLineIsToldAndNeverWrittenBackAsOff)
     }
 }
 
-// A host file cut short before its switch lines says nothing of the switches; the store's
-// values are not the host's. As with a switch line that is damaged, they are told, and the
+// A host file cut short (inside a line) before its switch lines says nothing of the switches;
+// the store's values are not the host's. As with a switch line that is damaged, they are told, and the
 // next writing does not put them there as the host's: the lines are written empty, not as
 // off, so that the host's password outlives the writing and the readings after it. Once the
 // host sets a switch, it is written as set.
 TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemOff)
 {
-    const QByteArray cut = scrambled(plainLines(HostLines().set(15, "1").lines.mid(0, 12)));
+    const QByteArray cut = HostLines().set(15, "1").cutInside(12);
     writeBytes(hostFile(), cut);
     prompts->queueAnswer(Answer::OK);
     ASSERT_TRUE(ReadHostFile(store));
     ASSERT_EQ(prompts->recorded().size(), 1);
     EXPECT_EQ(prompts->recorded()[0].text,
-              "The host file \"" + hostFile() + "\" is damaged: it ends after line 12 of its 18 lines. Quorvane has "
-              "read the rest of it; what could not be read is replaced when the file is next written. A switch whose "
-              "line is missing is not taken as off: its line is written empty until the switch is set again in the "
-              "settings window. The file as it was found is kept as \"" + hostFile() + ".damaged\".");
+              "The host file \"" + hostFile() + "\" is damaged: line 12 (PaymentNumber) is cut short (\"1\"); it "
+              "ends inside line 12 of its 18 lines. Quorvane has read the rest of it; what could not be read is "
+              "replaced when the file is next written. A switch whose line is missing or cut short is not taken as "
+              "off: its line is written empty until the switch is set again in the settings window. A balance or "
+              "counter whose line is missing or cut short is not taken as 0: its line is written empty until it is "
+              "set again in the settings window; a posting that would count on from it is refused. The file as it "
+              "was found is kept as \"" + hostFile() + ".damaged\".");
     EXPECT_EQ(store.CURRENTPASSWORD.value(), "geslo");
     EXPECT_EQ(store.CheckUseMyPassword.Value.value(), 0);
 
@@ -438,7 +494,7 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemO
     ASSERT_TRUE(WriteHostFile(store));
     QStringList written = storedLines();
     ASSERT_EQ(written.size(), HostFileLines);
-    EXPECT_EQ(written.mid(10, 5), QStringList({"geslo", "17", "", "", ""}));
+    EXPECT_EQ(written.mid(10, 5), QStringList({"geslo", "", "", "", ""}));
     prompts->queueAnswer(Answer::OK); // the empty switch lines are told
     ASSERT_TRUE(ReadHostFile(store));
     ASSERT_EQ(prompts->recorded().size(), 2);
@@ -471,10 +527,10 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsSwitchesIsNotWrittenBackWithThemO
     EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(fresh))).mid(13, 2), QStringList({"0", "0"}));
 }
 
-// A host file cut short before its shared balance or counters holds no value for them: the
-// host's settings save writes those lines empty, not this machine's own values (which would
-// count the shared invoices on from this machine's), until the host sets them. The balance
-// the file does hold is taken as it is.
+// A host file cut short (inside a line) before its shared balance or counters holds no value
+// for them: the host's settings save writes those lines empty, not this machine's own values
+// (which would count the shared invoices on from this machine's), until the host sets them.
+// The balance the file does hold whole is taken as it is.
 TEST_F(HostFileTest, AHostFileCutShortBeforeItsCountersIsWrittenWithThemEmpty)
 {
     for (const int kept : {1, 2}) {
@@ -483,7 +539,7 @@ TEST_F(HostFileTest, AHostFileCutShortBeforeItsCountersIsWrittenWithThemEmpty)
         store.InvoiceNumber = QStringLiteral("41");
         store.PaymentNumber = QStringLiteral("17");
         store.markMoneySynced(); // as last read, not set here since
-        writeBytes(hostFile(), scrambled(plainLines(HostLines().lines.mid(0, kept))));
+        writeBytes(hostFile(), HostLines().cutInside(kept + 1));
         ASSERT_TRUE(WriteHostFile(store));
         const QStringList written = LineFileReader::linesOf(scrambled(contentOf(hostFile())));
         ASSERT_EQ(written.size(), HostFileLines);
@@ -813,4 +869,94 @@ TEST_F(HostFileTest, AHostFileLargerThanAnyIsTakenForNoneByTheReadingAndTheSave)
     EXPECT_EQ(written[0], HostMarker);
     EXPECT_EQ((QStringList{written[1], written[2], written[11]}), QStringList({"", "", ""}));
     EXPECT_FALSE(QFile::exists(hostFile() + ".damaged"));
+}
+
+// Over a host file that holds the shared counters the host's settings save takes a counter as
+// it is set, whatever the share holds. Over one that holds none (no host file, or a counter
+// line missing), a counter set below the highest number the share's transactions hold is
+// refused, naming that header, and nothing is written; at or above it, it is written.
+TEST_F(HostFileTest, ACounterSetOverNoneIsWrittenOnlyAtOrAboveTheSharesNumbers)
+{
+    TransactionHeader three;
+    three.TransactionNumber.Caption = QStringLiteral("3");
+    three.Value.Caption = QStringLiteral("10");
+    const QString header = share() + "QVNET/RAzar/Transactions/3.QVTH";
+    QDir().mkpath(share() + "QVNET/RAzar/Transactions");
+    ASSERT_TRUE(SaveTransactionHeader(header, three));
+    const auto storedCounter = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).value(2); };
+
+    writeBytes(hostFile(), HostLines().set(3, "2").scrambledBytes());
+    ASSERT_TRUE(ReadHostFile(store));
+    store.setByUser(store.InvoiceNumber, QStringLiteral("1"));
+    ASSERT_TRUE(WriteHostFile(store)) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(storedCounter(), "1") << "a host file that holds the counter: taken as set";
+
+    for (const QByteArray& none : {QByteArray("Price list\r\n"), scrambled(plainLines(HostLines().lines.mid(0, 2)))}) {
+        writeBytes(hostFile(), none);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK); // what lies there is told as the Balance page reads it
+        prompts->queueAnswer(Answer::OK);
+        (void)ReadHostFile(store);
+        store.setByUser(store.InvoiceNumber, QStringLiteral("2"));
+        EXPECT_FALSE(WriteHostFile(store));
+        ASSERT_FALSE(prompts->texts().isEmpty());
+        EXPECT_TRUE(prompts->texts().last().startsWith(
+            "The host file \"" + hostFile() + "\" was not written; nothing was changed. The invoice number set in the "
+            "settings window, 2, is below 3, the number of the transaction header \"" + header + "\" in the share"))
+            << prompts->texts().last().toStdString();
+        EXPECT_EQ(contentOf(hostFile()), none);
+        store.setByUser(store.InvoiceNumber, QStringLiteral("3"));
+        ASSERT_TRUE(WriteHostFile(store)) << prompts->texts().join('|').toStdString();
+        EXPECT_EQ(storedCounter(), "3");
+        prompts.script().clear();
+    }
+}
+
+// Over a host file that holds no line for a switch, the host's save writes the switch as it
+// stands while it is the host's own setting: one it wrote into its host file or read from it.
+// Once working alone has turned the switches off, and the host comes back to such a file, they
+// are written empty, not as off, and shown as not known, until the host sets one; a setting
+// whose writing was refused is put back as not known.
+TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
+{
+    store.CheckReadWrite.Value = 1;
+    ASSERT_TRUE(WriteHostFile(store));
+    const auto switches = [this] { return LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2); };
+    const auto layNone = [this](const QByteArray& bytes) {
+        writeBytes(hostFile(), bytes);
+        prompts->queueAnswer(Answer::OK); // what lies there is told
+    };
+
+    layNone("Price list\r\n");
+    EXPECT_FALSE(ReadHostFile(store));
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"1", "0"}));
+
+    // Back from working alone to a host file that holds them (read, they are the host's again),
+    // or to a file that holds none of them.
+    for (const bool holdsThem : {true, false}) {
+        SCOPED_TRACE(holdsThem ? "holds them" : "holds none");
+        store.selectSingleMachineMode();
+        becomeHost(store);
+        writeBytes(hostFile(), holdsThem ? HostLines().set(14, "1").set(15, "0").scrambledBytes()
+                                         : QByteArray("Another price list\r\n"));
+        EXPECT_EQ(ReadHostSwitches(store), holdsThem);
+        for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
+            EXPECT_EQ(store.damagedInForce(*box), holdsThem ? std::nullopt : std::optional<QString>(QString()));
+        layNone(holdsThem ? "A third price list\r\n" : "A fourth price list\r\n");
+        (void)ReadHostFile(store);
+        ASSERT_TRUE(WriteHostFile(store));
+        EXPECT_EQ(switches(), holdsThem ? QStringList({"1", "0"}) : QStringList({"", ""}));
+    }
+
+    // The host sets one, as it stood: it is its own now. A setting put back stays not known.
+    const SettingsStore::SwitchState before = store.switchState(store.CheckReadWrite);
+    store.setByUser(store.CheckReadWrite, 1);
+    store.restoreSwitch(store.CheckReadWrite, before);
+    EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
+    store.setByUser(store.CheckUseMyPassword, 0);
+    EXPECT_EQ(store.damagedInForce(store.CheckUseMyPassword), std::nullopt);
+    layNone("A fifth price list\r\n");
+    ASSERT_TRUE(WriteHostFile(store));
+    EXPECT_EQ(switches(), QStringList({"", "0"}));
 }

@@ -420,10 +420,10 @@ TEST_F(PaymentLockCopies, ALockAnotherCopyMadeInPlaceOfTheOneLetGoStays)
 
 // A copy judged the lock of a killed copy left, and a second copy took it over and holds the
 // transaction before the first took it aside. Going on, the first takes the second's lock aside,
-// sees it is not the one it judged, and links it back. While it lies aside the name is free: a
+// sees it is not the one it judged, and puts it back. While it lies aside the name is free: a
 // third copy that loads in that moment makes its lock there, the second's cannot go back, and
 // two copies hold the transaction. Disabled: the window stays open while the lock is taken away
-// by a rename and put back by a link, two steps; it is told so to those who change the lock.
+// by one rename and put back by another, two steps; it is told so to those who change the lock.
 TEST_F(PaymentLockCopies, DISABLED_ALockPutBackAfterALookAsideIsStillTheOnlyOneHeld)
 {
     leaveTheLockOfAKilledCopy();

@@ -115,14 +115,108 @@ TEST_F(SettingsFileTest, EveryFieldComesBack)
     EXPECT_EQ(loaded.frmItemsfile1.BackColor.value(), RecentFileSlot::NextSlotColor);
 }
 
-TEST_F(SettingsFileTest, LinesAfterTheSeventyFirstAreIgnored)
+// A file name may hold a line break, and a recent file's path and title are saved in the
+// settings file: each is still written on one line, the break as a space, so that the file
+// keeps its 71 lines and reads back whole, the balance where it belongs.
+TEST_F(SettingsFileTest, AValueHoldingALineBreakIsSavedOnOneLine)
 {
-    writeSettings(distinctSettings() + QStringList{"72", "73"});
-    LoadSettingsFile(store);
-    EXPECT_EQ(valuesOf(store), distinctSettings());
+    assignLines(settingsLines(store), distinctSettings());
+    store.frmItemsfile1.Caption = QStringLiteral("/data/Oak\nand pine.QVI");
+    store.frmItemsfile1.ToolTipText = QStringLiteral("Oak\r\nand pine.QVI");
+    ASSERT_TRUE(SaveSettingsFile(store));
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(path()))).size(), SettingsFileLines);
+
+    SettingsStore loaded;
+    RecordingShell loadedShell(loaded);
+    loaded.setNetworkPathTest(onShare);
+    EXPECT_EQ(LoadSettingsFile(loaded), LineFileReader::Status::Accepted);
+    EXPECT_TRUE(prompts->recorded().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(loaded.frmItemsfile1.Caption.value(), "/data/Oak and pine.QVI");
+    EXPECT_EQ(loaded.frmItemsfile1.ToolTipText.value(), "Oak and pine.QVI");
+    EXPECT_EQ(valuesOf(loaded).mid(13), distinctSettings().mid(13));
 }
 
-// A damaged file is still read line by line as far as it goes, but the user is told once
+// A file that lost or gained a whole line (it ends at a line end before its 71st, or holds
+// more) cannot say which: every line after that one is read as another, the invoice counter as
+// the balance, the balance as the invoice counter, a host path as a switch. It is told as a
+// whole and kept beside itself, and only the windows' lines (1 to 46) are taken. The balance,
+// counters and switches are kept empty, and every save writes them so, never as what stands on
+// their lines now, until they are set; the company details, password, templates, network mode
+// and host files keep their initial values: no network start is made from the lines around
+// them.
+TEST_F(SettingsFileTest, AFileThatLostOrGainedALineGivesOnlyTheLinesOfItsWindows)
+{
+    const QStringList host = withLine(withLine(distinctSettings(), 63, "False"), 64, "True");
+    const auto lost = [&host](int n) {
+        QStringList lines = host;
+        lines.removeAt(n - 1);
+        return lines;
+    };
+    QStringList gained = host;
+    gained.insert(20, QStringLiteral("a line more"));
+    const QString oneShort = QStringLiteral("it ends after line 70 of its 71 lines, and which of its lines are missing is not known");
+    const struct {
+        const char* what;
+        QStringList lines;
+        QString why;
+    } cases[] = {
+        {"a line lost before the balance", lost(30), oneShort},
+        {"a line lost after the balance", lost(50), oneShort},
+        {"its last line lost", lost(71), oneShort},
+        {"ending after line 60", host.mid(0, 60),
+         "it ends after line 60 of its 71 lines, and which of its lines are missing is not known"},
+        {"a line more", gained, "it holds 72 lines where it has 71, and which of them do not belong there is not known"},
+        {"lines after the 71st", host + QStringList{"72", "73"},
+         "it holds 73 lines where it has 71, and which of them do not belong there is not known"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder folder;
+        CreateDataFolders();
+        writeSettings(c.lines);
+        const QByteArray found = contentOf(path());
+        SettingsStore loaded;
+        RecordingShell loadedShell(loaded);
+        loaded.setNetworkPathTest(onShare);
+        prompts->clear();
+        prompts->queueAnswer(Answer::OK);
+
+        EXPECT_EQ(LoadSettingsFile(loaded), LineFileReader::Status::Accepted);
+        ASSERT_EQ(prompts->recorded().size(), 1);
+        const QString text = prompts->recorded()[0].text;
+        EXPECT_TRUE(text.startsWith("The settings file \"" + path() + "\" is damaged: " + c.why
+                                    + ". Quorvane has taken from it only the placements of its windows and their "
+                                      "recent files (lines 1 to 46). Line 47 (Balance), line 48 (InvoiceNumber) and "
+                                      "line 61 (PaymentNumber) are not taken"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("Nor are line 66 (CheckReadWrite) and line 67 (CheckUseMyPassword)")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("kept as \"" + path() + ".damaged\".")) << text.toStdString();
+        EXPECT_EQ(contentOf(path() + ".damaged"), found);
+
+        SettingsStore expected;
+        assignLines(settingsLines(expected), c.lines.mid(0, 46));
+        QStringList values = valuesOf(expected);
+        for (const int kept : {47, 48, 61, 66, 67})
+            values[kept - 1] = QString();
+        EXPECT_EQ(valuesOf(loaded), values);
+        EXPECT_TRUE(loaded.OptionSingleMachine.value());
+        EXPECT_TRUE(loadedShell.calls.isEmpty()); // no network start
+        EXPECT_FALSE(loaded.isCountable(loaded.InvoiceNumber));
+
+        // The save writes the file anew, its values empty, the file as found still on disk
+        // until then.
+        ASSERT_TRUE(SaveSettingsFile(loaded));
+        const QStringList saved = LineFileReader::linesOf(scrambled(contentOf(path())));
+        ASSERT_EQ(saved.size(), SettingsFileLines);
+        EXPECT_EQ(saved.mid(0, 46), c.lines.mid(0, 46));
+        for (const int kept : {47, 48, 61, 66, 67})
+            EXPECT_EQ(saved[kept - 1], "") << "line " << kept;
+    }
+}
+
+// A damaged file (a number line damaged, or the file cut short inside a line: the lines before
+// the cut stand where they were written) is still read line by line as far as it goes, but the
+// user is told once
 // which lines were damaged, and the file as found is kept beside it before the next save
 // writes the store's values over it; the balance, counter and switch lines among them stay
 // as found, empty where the file ends before them.
@@ -137,13 +231,13 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadAsFarAsItGoesReportedAndKeptBeforeThe
     };
     const QStringList full = distinctSettings();
     const Case cases[] = {
-        {"cut short", {"2", "7000", "8000"}, false, {"it ends after line 3 of its 71 lines"}},
+        {"cut short", {"2", "7000", "8000"}, false, {"it ends inside line 3 of its 71 lines"}, false},
         {"no numbers", withLine(withLine(full, 47, "12a"), 48, ""), false,
          {"line 47 (Balance) holds \"12a\", which is not a number", "line 48 (InvoiceNumber) is empty"}},
         {"payment counter, found plain", withLine(full, 61, "x"), true,
          {"line 61 (PaymentNumber) holds \"x\", which is not a whole number from 0 of at most 15 digits"}},
         {"cut short after a bad balance", withLine(full, 47, "1.2.3").mid(0, 50), false,
-         {"line 47 (Balance)", "it ends after line 50 of its 71 lines"}},
+         {"line 47 (Balance)", "it ends inside line 50 of its 71 lines"}, false},
         // Every line there, but the last one without the line end the program writes.
         {"its last line not ended", full, false, {"it ends inside line 71 of its 71 lines"}, false},
     };
@@ -375,10 +469,12 @@ TEST_F(SettingsFileTest, AFileWhoseKeyLineIsDamagedIsReadAsFarAsItGoes)
         {"all its lines", scrambled(plainLines(full)), full,
          "is damaged: line 2 (frmItemsHeight) holds \"not a height\", which is not a number. Quorvane has read the "
          "rest of it; what could not be read is replaced when the file is next written. The file as it was found"},
-        {"cut short, left plain", plainLines({"2", "not a height", "7000"}), {"2", "not a height", "7000"},
-         "is damaged: line 2 (frmItemsHeight) holds \"not a height\", which is not a number; it ends after line 3 of "
+        {"cut short, left plain", plainLines({"2", "not a height", "7000"}, LastLineEnd::Omitted),
+         {"2", "not a height", "7000"},
+         "is damaged: line 2 (frmItemsHeight) holds \"not a height\", which is not a number; it ends inside line 3 of "
          "its 71 lines."},
-        {"cut after its first line", scrambled(plainLines({"2"})), {"2"}, "it ends after line 1 of its 71 lines."},
+        {"cut after its first line", scrambled(plainLines({"2"})), {"2"},
+         "it ends after line 1 of its 71 lines, and which of its lines are missing is not known."},
         {"no line end at all", "2", {},
          "could not be read. Quorvane starts with its initial settings, but for the balance, the invoice number and "
          "the payment number the file held, which are not known"},

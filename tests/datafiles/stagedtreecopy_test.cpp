@@ -840,7 +840,7 @@ TEST(StagedTreeCopy, ALinkOfAnotherUserInTheDataFolderIsToldAsALinkOrLeftWhereIt
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs two user ids: run as root";
-    if (datafilestest::contentOf(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "1")
+    if (!datafilestest::hardLinksProtected())
         GTEST_SKIP() << "the system lets anybody give another user's link a second name (fs.protected_hardlinks)";
     struct Case {
         const char* name;

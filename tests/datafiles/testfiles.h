@@ -30,6 +30,15 @@ inline QByteArray contentOf(const QString& path)
     return bytes;
 }
 
+// Whether the system lets a user give a second name only to a file it owns or may write to
+// (fs.protected_hardlinks): then the host's copy cannot link another user's file of the share,
+// and copies it. (Read as the kernel gives it: it tells no size.)
+inline bool hardLinksProtected()
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+    return setting.open(QIODevice::ReadOnly) && setting.readAll().trimmed() == "1";
+}
+
 // The plain bytes of lines, CR LF after each (the last one too, unless the file's form
 // omits it); made here by hand, not by the writer under test.
 inline QByteArray plainLines(const QStringList& lines,
@@ -104,7 +113,25 @@ struct HostLines {
         lines[line - 1] = value;
         return *this;
     }
+    // The file that lost line n whole: every line after it one up.
+    HostLines& without(int line)
+    {
+        lines.removeAt(line - 1);
+        return *this;
+    }
+    // The file with a line more before line n.
+    HostLines& inserted(int line, const QString& value)
+    {
+        lines.insert(line - 1, value);
+        return *this;
+    }
     QByteArray scrambledBytes() const { return datafiles::scrambled(plainLines(lines)); }
+    // The file cut short inside line n: the lines before it, then the first character of that
+    // line with no line end.
+    QByteArray cutInside(int line) const
+    {
+        return datafiles::scrambled(plainLines(lines.mid(0, line - 1)) + platform::toAnsi(lines[line - 1].left(1)));
+    }
 };
 
 } // namespace datafilestest

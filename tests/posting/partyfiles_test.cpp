@@ -5,7 +5,10 @@
 // it, before anything changes (a user told that the host posts one of the host's own data
 // folder); on a single machine the file named is the one changed. A computer that worked on a
 // share and fell back to working alone changes no file of the share: every file a posting
-// would change there is refused, naming it.
+// would change there is refused, naming it. On the network, a transaction, its header or a
+// payment file in a data folder outside the share, of which the shared data folder holds a file
+// at the same place, is refused, naming that file; one the share holds no such file for is
+// posted as named.
 
 #include "datafiles/hostfile.h"
 #include "datafiles/paymentheaderexchange.h"
@@ -38,6 +41,7 @@ enum class Kind { Payment, TransactionSave };
 class PartyFiles : public PostingTest {
 public:
     using PostingTest::contactsFolder;
+    using PostingTest::paymentsFolder;
     using PostingTest::program;
     using PostingTest::transactionsFolder;
 
@@ -90,6 +94,23 @@ public:
             store.selectSingleMachineMode(); // as the fall-back does, the share's paths kept
         saveSettings();
         ASSERT_TRUE(writeCompanyFile(sharedContacts() + QStringLiteral("Bank.QVC"), {{"Ana", "20"}}));
+    }
+
+    // A file at that place below the shared data folder ("Transactions/41.QVTH"), as making
+    // the host copies one of this computer's data folder there.
+    void shareHolds(const QString& place) const
+    {
+        const QString path = share() + QStringLiteral("QVNET/RAzar/") + place;
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the share's copy");
+    }
+    // The folder of this computer's own data folder reached through a link of the user's own.
+    QString ownTransactionsThroughALink() const
+    {
+        EXPECT_TRUE(QFile::link(program.filePath(QStringLiteral("System/RAzar")), elsewhere() + QStringLiteral("books")));
+        return elsewhere() + QStringLiteral("books/Transactions/");
     }
 
     // Another user of the share puts a link to a folder of this computer's user, one without
@@ -253,6 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
                 [](PartyFiles& t) { return t.transactionsFolder(); },
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; }},
+        // On the network, a transaction of a data folder outside the share that the share holds
+        // no file of that name for is posted as named: its header moves with the shared books.
+        Changed{"OnTheHostATransactionOfItsOwnDataFolderTheShareHoldsNoFileOf", Mode::Host, Kind::TransactionSave,
+                [](PartyFiles& t) { return t.transactionsFolder(); },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Changed{"OnAUsersComputerAPaymentOnATransactionOfItsOwnTheShareHoldsNoFileOf", Mode::User, Kind::Payment,
+                [](PartyFiles& t) {
+                    t.shareHolds("Transactions/40.QVTH"); // another transaction's
+                    return t.transactionsFolder();
+                },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
         Changed{"AloneAfterUsingTheShareAPaymentOfItsOwn", Mode::UserAlone, Kind::Payment,
                 [](PartyFiles& t) { return t.transactionsFolder(); },
                 [](PartyFiles& t) { return t.companyElsewhere(); },
@@ -271,7 +305,7 @@ struct Refused {
     // The message, "%1" the file named, "%2" the shared data folder, "%3" the transaction's
     // file, "%4" the sentence of a link on the way to the file named, "%5" the payment file,
     // "%6" the sentence of a link on the way to the share's Bank.QVC, "%7" that of a link at the
-    // payment file; empty: not looked at.
+    // payment file, "%8" that of a link at the share's 41.QVTH; empty: not looked at.
     const char* text;
     // The payment file chosen, when not the payments folder's next one.
     std::function<QString(PartyFiles&)> paymentFile = {};
@@ -303,6 +337,8 @@ TEST_P(RefusedFile, ChangesNothingAndNamesTheFile)
     if (*c.text) {
         const QString expected =
             QString::fromUtf8(c.text)
+                .replace(QStringLiteral("%8"), platform::ConfinedFolder::failure(sharedTransactions() + "41.QVTH",
+                                                                                 QStringLiteral("looked at"), ELOOP))
                 .replace(QStringLiteral("%7"),
                          platform::ConfinedFolder::failure(c.paymentFile ? c.paymentFile(*this) : QString(),
                                                            QStringLiteral("written"), ELOOP))
@@ -331,9 +367,36 @@ constexpr const char* OutsideFrom =
 #define OUTSIDE_FROM(kind)                                                                                   \
     "The company file \"%1\" that this transfer is coming from lies outside the shared data folder \"%2\", " \
     "where the shared balance is kept, so this " kind " was not saved and nothing was changed."
+#define COPY_IN_THE_SHARE(file, copy, kind)                                                                    \
+    file " lies outside the shared data folder \"%2\", which holds a file of that name at the same place, \"" copy \
+         "\": that one is what the shared books count, so this " kind " was not saved and nothing was changed. "
+#define HEADER_HELD(kind) COPY_IN_THE_SHARE("The transaction header file \"%3H\"", "%2/Transactions/41.QVTH", kind)
+#define FILE_HELD COPY_IN_THE_SHARE("The transaction file \"%3\"", "%2/Transactions/41.QVT", "transaction")
+#define NOT_TOLD                                                                                               \
+    "The transaction header file \"%3H\" lies outside the shared data folder \"%2\", and whether that folder " \
+    "holds a file at the same place could not be told. %8 So this payment was not saved and nothing was changed."
+#define OPEN_FOR_A_PAYMENT "Please open the transaction \"%2/Transactions/41.QVT\" and enter the payment there."
+#define OPEN_TO_SAVE "Please open the transaction \"%2/Transactions/41.QVT\" and save the change there."
 #define SHARED_BOOKS(file, kind)                                                                             \
     file " belongs to the shared books, which change only while this computer is on the network, so this " kind \
          " was not saved and nothing was changed."
+
+// The share holds files at those places; the transaction names Ana's company file of this
+// computer's own data folder (as an invoice saved before the host names it), or of the share.
+std::function<QString(PartyFiles&)> shareHolding(std::initializer_list<const char*> places, bool bankInTheShare = false)
+{
+    const std::vector<const char*> held(places);
+    return [held, bankInTheShare](PartyFiles& t) {
+        for (const char* place : held)
+            t.shareHolds(QString::fromLatin1(place));
+        return (bankInTheShare ? t.sharedContacts() : t.contactsFolder()) + QStringLiteral("Bank.QVC");
+    };
+}
+
+QString ownTransactions(PartyFiles& t)
+{
+    return t.transactionsFolder();
+}
 
 QString outside(const char* kind)
 {
@@ -462,6 +525,62 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 Refusal::SharedBooksWhileAlone, SHARED_BOOKS("The company file \"%1\"", "transaction"), {},
                 [](PartyFiles& t) { return t.transactionsFolder(); }},
+        // On the network, a transaction, its header or a payment file in a data folder outside
+        // the share, of which the shared data folder holds a file at the same place (the host's
+        // own copy of an invoice saved before it became the host), is refused before anything
+        // changes, naming the share's file, however its path is spelt; the company file named
+        // in this computer's own data folder would itself be posted to the share's copy.
+        Refused{"OnTheHostAPaymentOnItsOwnCopyOfAnInvoiceOfTheShare", Mode::Host, Kind::Payment,
+                shareHolding({"Transactions/41.QVT", "Transactions/41.QVTH"}), Refusal::SharedCopyHeld,
+                HEADER_HELD("payment") OPEN_FOR_A_PAYMENT, {}, ownTransactions},
+        Refused{"OnTheHostASaveOfItsOwnCopyOfAnInvoiceOfTheShare", Mode::Host, Kind::TransactionSave,
+                shareHolding({"Transactions/41.QVT", "Transactions/41.QVTH"}), Refusal::SharedCopyHeld,
+                FILE_HELD OPEN_TO_SAVE, {}, ownTransactions},
+        // The share holds only the header: the file the posting would write there is told.
+        Refused{"OnTheHostASaveWhereTheShareHoldsOnlyTheHeader", Mode::Host, Kind::TransactionSave,
+                shareHolding({"Transactions/41.QVTH"}), Refusal::SharedCopyHeld,
+                HEADER_HELD("transaction") OPEN_TO_SAVE, {}, ownTransactions},
+        Refused{"OnTheHostItsOwnCopySpeltWithADoubledSlash", Mode::Host, Kind::Payment,
+                shareHolding({"Transactions/41.QVTH"}), Refusal::SharedCopyHeld,
+                HEADER_HELD("payment") OPEN_FOR_A_PAYMENT, {},
+                [](PartyFiles& t) { return t.program.path() + "/System//RAzar/Transactions/"; }},
+        Refused{"OnTheHostItsOwnCopySpeltThroughDotDot", Mode::Host, Kind::TransactionSave,
+                shareHolding({"Transactions/41.QVT"}), Refusal::SharedCopyHeld, FILE_HELD OPEN_TO_SAVE, {},
+                [](PartyFiles& t) { return t.transactionsFolder() + "../Payments/../Transactions/"; }},
+        Refused{"OnTheHostItsOwnCopyReachedThroughALinkOfTheUsersOwn", Mode::Host, Kind::Payment,
+                shareHolding({"Transactions/41.QVTH"}), Refusal::SharedCopyHeld,
+                HEADER_HELD("payment") OPEN_FOR_A_PAYMENT, {},
+                [](PartyFiles& t) { return t.ownTransactionsThroughALink(); }},
+        // What stands at the share's place cannot be looked at (another user's link at it or on
+        // its way): it may be the copy, so nothing is posted.
+        Refused{"OnTheHostALinkAtTheSharesPlaceOfItsOwnCopy", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QDir().mkpath(t.sharedTransactions()));
+                    EXPECT_TRUE(QFile::link(t.companyElsewhere(), t.sharedTransactions() + "41.QVTH"));
+                    return t.contactsFolder() + "Bank.QVC";
+                },
+                Refusal::SharedCopyHeld, NOT_TOLD, {}, ownTransactions},
+        Refused{"OnTheHostALinkInPlaceOfTheSharesTransactionsFolder", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    const QString transactions = t.sharedTransactions().chopped(1);
+                    EXPECT_TRUE(QDir().rename(transactions, transactions + ".moved"));
+                    EXPECT_TRUE(QFile::link(t.elsewhere(), transactions));
+                    return t.contactsFolder() + "Bank.QVC";
+                },
+                Refusal::SharedCopyHeld, NOT_TOLD, {}, ownTransactions},
+        Refused{"OnTheHostAPaymentFileOfItsOwnDataFolderNamedAsOneOfTheShare", Mode::Host, Kind::Payment,
+                shareHolding({"Payments/8.QVP"}), Refusal::SharedCopyHeld,
+                COPY_IN_THE_SHARE("The payment file \"%5\"", "%2/Payments/8.QVP", "payment")
+                "Please save the payment in the shared data folder under another name.",
+                [](PartyFiles& t) { return t.paymentsFolder() + "8.QVP"; }},
+        // A user's computer alike, for its own data folder and for the host's, reached through
+        // a mount of the host's program folder.
+        Refused{"OnAUsersComputerItsOwnFileOfANameTheShareHolds", Mode::User, Kind::Payment,
+                shareHolding({"Transactions/41.QVTH"}, true), Refusal::SharedCopyHeld,
+                HEADER_HELD("payment") OPEN_FOR_A_PAYMENT, {}, ownTransactions},
+        Refused{"OnAUsersComputerTheHostsOwnCopyOfAnInvoiceOfTheShare", Mode::User, Kind::TransactionSave,
+                shareHolding({"Transactions/41.QVT"}, true), Refusal::SharedCopyHeld, FILE_HELD OPEN_TO_SAVE, {},
+                [](PartyFiles& t) { return t.program.makeFolder("hostmachine/System/RAzar/Transactions") + "/"; }},
         // A file the payment changes, named otherwise than the posting names it, is that file all
         // the same: as typed, and as the header stores the party's path.
         Refused{"APaymentFileNamedAsTheSharedCopyItChanges", Mode::Host, Kind::Payment,
@@ -506,6 +625,88 @@ TEST_F(PartyFiles, TheRefusalNamesTheFileTheSideAndThePosting)
     const TransactionResult toAna = TransactionPosting(store).post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
     EXPECT_EQ(toAna.refusal, Refusal::ToOutsideShare);
     EXPECT_EQ(toAna.notice.text, outside("transaction").arg(own, folder).replace("coming from", "going to"));
+}
+
+// Save As into this computer's own data folder on the host: refused where the shared data
+// folder holds a file of that name at the same place, naming it; posted as named elsewhere, the
+// shared balance and contacts moving together with its own header, as before.
+TEST_F(PartyFiles, ASaveAsIntoItsOwnDataFolderIsRefusedOnlyWhereTheShareHoldsTheName)
+{
+    become(Mode::Host);
+    shareHolds(QStringLiteral("Transactions/42.QVT"));
+    TransactionHeader h = header(QStringLiteral("50"));
+    contactAndOwnCompany(h, contactsFolder() + QStringLiteral("Bank.QVC"), QStringLiteral("Ana"), false);
+    const auto saveAs = [&](const QString& path) {
+        return TransactionPosting(store).post({SaveKind::SaveAs, h, path, lineItemBytes(path)});
+    };
+
+    const Snapshot before = everything();
+    TransactionResult taken = saveAs(transactionsFolder() + QStringLiteral("42.QVT"));
+    EXPECT_EQ(taken.refusal, Refusal::SharedCopyHeld);
+    const QString folder = share() + QStringLiteral("QVNET/RAzar");
+    EXPECT_EQ(taken.notice.text,
+              QStringLiteral("The transaction file \"%1\" lies outside the shared data folder \"%2\", which holds a "
+                             "file of that name at the same place, \"%2/Transactions/42.QVT\": that one is what the "
+                             "shared books count, so this transaction was not saved and nothing was changed. Please save "
+                             "this transaction in the shared data folder under another name.")
+                  .arg(transactionsFolder() + QStringLiteral("42.QVT"), folder));
+    EXPECT_EQ(everything(), before);
+
+    // A file not written yet, named through a link of the user's own to the data folder.
+    const QString throughALink = ownTransactionsThroughALink() + QStringLiteral("42.QVT");
+    const Snapshot withTheLink = everything();
+    EXPECT_EQ(saveAs(throughALink).notice.text, taken.notice.text.replace(transactionsFolder() + "42.QVT", throughALink));
+    EXPECT_EQ(everything(), withTheLink);
+
+    const QString sharedBank = sharedContacts() + QStringLiteral("Bank.QVC");
+    const TransactionResult posted = saveAs(transactionsFolder() + QStringLiteral("43.QVT"));
+    ASSERT_EQ(posted.outcome, Outcome::Posted) << posted.notice.text.toStdString();
+    EXPECT_EQ(balanceOf(sharedBank, 1), "70");
+    EXPECT_EQ(ownBalance(), "950");
+    EXPECT_EQ(storedLines(transactionsFolder() + QStringLiteral("43.QVTH")).value(datafiles::TransactionHeaderKeyLine - 1),
+              "42");
+}
+
+// A transaction of the share lies in the shared data folder, whatever stands there: another
+// user's link there to the host's own copy is told as a link in the share, which is never
+// written through, not as a file outside the share.
+TEST_F(PartyFiles, ALinkInTheShareToItsOwnCopyIsToldAsALinkInTheShare)
+{
+    become(Mode::Host);
+    const QString own = savedTransaction(transactionsFolder(), contactsFolder() + QStringLiteral("Bank.QVC"));
+    const QString shared = savedTransaction(sharedTransactions(), contactsFolder() + QStringLiteral("Bank.QVC"));
+    ASSERT_TRUE(QFile::remove(shared));
+    ASSERT_TRUE(QFile::link(own, shared));
+    const Snapshot before = everything();
+
+    const Posted result = post(Kind::TransactionSave, shared);
+    EXPECT_EQ(result.outcome, Outcome::NotWritten);
+    EXPECT_EQ(result.notice.text,
+              QStringLiteral("The transaction was not saved and no balance was changed. ")
+                  + platform::ConfinedFolder::failure(shared, QStringLiteral("read"), ELOOP));
+    EXPECT_EQ(everything(), before);
+}
+
+// A link of the user's own at the file itself, leading to the host's own copy of an invoice of
+// the share: that copy all the same.
+TEST_F(PartyFiles, ItsOwnCopyNamedByALinkOfTheUsersOwnAtTheFileIsRefused)
+{
+    become(Mode::Host);
+    const QString own = savedTransaction(transactionsFolder(), contactsFolder() + QStringLiteral("Bank.QVC"));
+    shareHolds(QStringLiteral("Transactions/41.QVTH"));
+    const QString mine = elsewhere() + QStringLiteral("invoice.QVT");
+    ASSERT_TRUE(QFile::link(own + QLatin1Char('H'), mine + QLatin1Char('H')));
+    const Entry entry = enter(Kind::Payment, mine);
+    const Snapshot before = everything();
+
+    const Posted result = post(Kind::Payment, mine, entry, paymentsFolder() + QStringLiteral("8.QVP"));
+    EXPECT_EQ(result.refusal, Refusal::SharedCopyHeld);
+    EXPECT_TRUE(result.notice.text.startsWith(QStringLiteral("The transaction header file \"%1H\" lies outside the "
+                                                             "shared data folder \"%2QVNET/RAzar\", which holds a file "
+                                                             "of that name at the same place, \"%3\"")
+                                                  .arg(mine, share(), sharedTransactions() + QStringLiteral("41.QVTH"))))
+        << result.notice.text.toStdString();
+    EXPECT_EQ(everything(), before);
 }
 
 } // namespace

@@ -26,7 +26,9 @@
 #include "posting/companyfile.h"
 #include "posting/installationkey.h"
 #include "posting/paymentposting.h"
+#include "posting/postingjournal.h"
 #include "posting/transactionposting.h"
+#include "posting/writestephook.h"
 #include "support/childprompts.h"
 #include "support/helperprocess.h"
 #include "support/otheruser.h"
@@ -44,6 +46,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -242,6 +245,10 @@ TEST_F(SharedFileBounds, APostingLockLargerThanAnyIsToldAndTakenOverOnceItsLease
         const TransactionResult refused = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
         outcome << refused.notice.text << balanceOf(bank(), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(LeaseMs + 100));
+        // The lease has run out by now. The taking over (a marker, renames and a flush on a
+        // loaded disk) may take longer than the short first wait: the second posting waits
+        // long enough for it, so that it is not refused for its own slow disk.
+        PostingLock::setTiming({20000, LeaseMs, 200, 60000});
         const TransactionResult posted = TransactionPosting(store).post({SaveKind::SaveAs, h, transaction(), lineItemBytes(transaction())});
         outcome << (posted.outcome == Outcome::Posted ? QStringLiteral("posted") : posted.notice.text);
         return outcome;
@@ -712,6 +719,151 @@ TEST_F(SharedFileBounds, AnOversizedPostingLockLaidAgainAfterItWasJudgedDeadIsNo
     }
 }
 
+// A breaker of a dead posting lock, or a holder letting go of its own, takes what stands at the
+// lock's name aside and finds it not the lock it meant: another user of the share laid one there
+// since it last looked. It puts that back only where the name is still free. Another user's
+// process takes the lock at the free name while this machine's is stopped between the take-aside
+// and the put-back: that lock stays at the name, and its holder holds it to its own letting go.
+TEST_F(SharedFileBounds, APostingLockTakenAtItsNameBeforeAPutBackStaysWithItsHolder)
+{
+    using Step = PostingLock::BreakStep;
+    const QString folder = share() + QStringLiteral("QVNET/RAzar");
+    for (const Step first : {Step::LockReread, Step::Releasing}) {
+        const bool breaking = first == Step::LockReread;
+        SCOPED_TRACE(breaking ? "breaking a dead lock" : "letting go of its own");
+        ASSERT_NO_FATAL_FAILURE(handOver());
+        if (breaking) {
+            ASSERT_NO_FATAL_FAILURE(lay(lockPath())); // judged dead once it stood unchanged for the lease
+        }
+        testsupport::ChildAsUser mine(
+            Victim,
+            [folder, first, breaking] {
+                PostingLock::setTiming({3000, 200, 100, 60000});
+                PostingLock::setBreakStepHook([first](Step step) {
+                    static bool looked = false, tookAside = false;
+                    if (step == first && !std::exchange(looked, true)) {
+                        // From here on a lease no wait outlasts: nothing more is judged dead.
+                        PostingLock::setTiming({3000, 600000, 100, 600000});
+                        ::raise(SIGSTOP);
+                    } else if (step == Step::PuttingBack && looked && !std::exchange(tookAside, true)) {
+                        ::raise(SIGSTOP);
+                    }
+                });
+                PostingLock lock(folder);
+                const PostingLock::Status status = lock.acquire();
+                const bool held = status == PostingLock::Status::Held || status == PostingLock::Status::Unfinished;
+                lock.release();
+                if (breaking)
+                    return held ? QStringLiteral("held") : QStringLiteral("not held");
+                return held ? QStringLiteral("let go") : lock.error();
+            },
+            Room);
+        ASSERT_TRUE(mine.waitUntilStopped()) << "it never came to take the lock aside";
+        ASSERT_NO_FATAL_FAILURE(lay(lockPath(), false)); // not the lock it meant
+        mine.resume();
+        ASSERT_TRUE(mine.waitUntilStopped()) << "it never came to put back what it took aside";
+        ASSERT_FALSE(QFileInfo::exists(lockPath()));
+
+        testsupport::ChildAsUser others(ShareUser, [folder] {
+            PostingLock::setTiming({3000, 600000, 100, 600000});
+            PostingLock lock(folder);
+            if (const PostingLock::Status status = lock.acquire();
+                status != PostingLock::Status::Held && status != PostingLock::Status::Unfinished)
+                return QStringLiteral("not held: ") + lock.error();
+            ::raise(SIGSTOP);
+            const bool kept = lock.stillHeld();
+            lock.release();
+            return kept ? QStringLiteral("kept") : QStringLiteral("lost");
+        });
+        ASSERT_TRUE(others.waitUntilStopped()) << "the other user never took the lock";
+        struct stat taken {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &taken), 0);
+        const QByteArray itsLock = contentOf(lockPath());
+
+        mine.resume();
+        const UserRun run = mine.wait();
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told.toStdString(), breaking ? "not held" : "let go");
+        struct stat standing {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath()).constData(), &standing), 0) << "the other user's lock was taken away";
+        EXPECT_EQ(standing.st_ino, taken.st_ino) << "the other user's lock was replaced";
+        EXPECT_EQ(contentOf(lockPath()), itsLock);
+        others.resume();
+        const UserRun held = others.wait();
+        ASSERT_TRUE(held.ok()) << held.describe();
+        EXPECT_EQ(held.told.toStdString(), "kept");
+        EXPECT_FALSE(QFileInfo::exists(lockPath())) << "its holder could not let it go";
+    }
+}
+
+// The same for a payment lock. A copy of this machine's user that ended left its lock; a second
+// copy judged it left, and a third took it over meanwhile, so what the second takes aside is not
+// the lock it judged. Another user of the share takes the lock at the free name while the second
+// is stopped between the take-aside and the put-back: that lock stays at the name, the second is
+// told it is that user's, and the user's own letting go removes it.
+TEST_F(SharedFileBounds, APaymentLockTakenAtItsNameBeforeAPutBackStaysWithItsHolder)
+{
+    using Step = datafiles::PaymentLockFile::Step;
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QString lock = datafiles::PaymentLockFile::pathFor(headerPath());
+    const auto load = [this] {
+        testsupport::RecordedPrompts prompts;
+        platform::setPrompts(&prompts);
+        datafiles::PaymentRecord record;
+        const bool loaded =
+            datafiles::LoadHeaderForPayment(headerPath(), record, store) == datafiles::PaymentHeaderLoad::Loaded;
+        platform::setPrompts(nullptr);
+        return (prompts.texts + QStringList{loaded ? QStringLiteral("loaded") : QStringLiteral("not loaded")})
+            .join(QLatin1Char('\n'));
+    };
+    const UserRun ended = testsupport::runAsUser(Victim, load);
+    ASSERT_EQ(ended.told.toStdString(), "loaded") << ended.describe();
+
+    testsupport::ChildAsUser second(
+        Victim,
+        [load] {
+            datafiles::PaymentLockFile::setStepHook([](Step step, const QString&) {
+                static bool judged = false, tookAside = false;
+                if ((step == Step::JudgedLeft && !std::exchange(judged, true))
+                    || (step == Step::LookingAside && judged && !std::exchange(tookAside, true)))
+                    ::raise(SIGSTOP);
+            });
+            return load();
+        },
+        Room);
+    ASSERT_TRUE(second.waitUntilStopped()) << "the second copy never judged the lock left";
+    const UserRun third = testsupport::runAsUser(Victim, load);
+    ASSERT_EQ(third.told.toStdString(), "loaded") << third.describe();
+    second.resume();
+    ASSERT_TRUE(second.waitUntilStopped()) << "the second copy never took the lock aside";
+    ASSERT_FALSE(QFileInfo::exists(lock));
+
+    testsupport::ChildAsUser others(ShareUser, [this, lock] {
+        if (datafiles::PaymentLockFile::take(headerPath(), QStringLiteral("sam")) != datafiles::PaymentLockFile::Take::Taken)
+            return QStringLiteral("not taken");
+        ::raise(SIGSTOP);
+        datafiles::PaymentLockFile::release(headerPath());
+        return QFileInfo::exists(lock) ? QStringLiteral("still there") : QStringLiteral("let go");
+    });
+    ASSERT_TRUE(others.waitUntilStopped()) << "the other user never took the lock";
+    struct stat taken {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &taken), 0);
+
+    second.resume();
+    const UserRun run = second.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.toStdString(), (headerPath() + QStringLiteral(" is already open for payment by sam\nnot loaded")).toStdString());
+    struct stat standing {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &standing), 0) << "the other user's lock was taken away";
+    EXPECT_EQ(standing.st_ino, taken.st_ino) << "the other user's lock was replaced";
+    EXPECT_EQ(contentOf(lock), "sam");
+    others.resume();
+    const UserRun held = others.wait();
+    ASSERT_TRUE(held.ok()) << held.describe();
+    EXPECT_EQ(held.told.toStdString(), "let go");
+}
+
 // A header that another user of the share makes 256 MiB long (in place, as `truncate` does)
 // while this machine reads it, after its size was judged: the reading goes no further than that
 // size, and takes the header as it was.
@@ -753,6 +905,354 @@ TEST_F(SharedFileBounds, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsSizeWh
     const UserRun run = reader.wait();
     ASSERT_TRUE(run.ok()) << run.describe();
     EXPECT_EQ(run.told.split(QLatin1Char('\n')), (QStringList{"accepted", "500", "Ana"}));
+}
+
+// As `user`, the file made `size` bytes long in place, as `truncate -s` makes it: what it held
+// stays at its start, and the rest is a hole that takes no room on the disk.
+void lengthen(const QString& path, uid_t user, qint64 size)
+{
+    const UserRun done = testsupport::runAsUser(user, [path, size] {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.resize(size) ? QStringLiteral("lengthened") : file.errorString();
+    });
+    ASSERT_EQ(done.told.toStdString(), "lengthened") << done.describe();
+}
+
+// The file's first `count` bytes.
+QByteArray startOf(const QString& path, qint64 count)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
+// The state of the folders, but for one file.
+std::map<QString, QByteArray> stateBut(const QStringList& folders, const QString& file)
+{
+    std::map<QString, QByteArray> state;
+    for (const QString& folder : folders)
+        state.merge(stateOf(folder));
+    state.erase(file);
+    return state;
+}
+
+// The sentence a posting refused for a file changed under it ends with, the file having held
+// `read` bytes when the posting read it.
+QString changedUnderThePosting(const QString& kind, const QString& file, qint64 read)
+{
+    return QStringLiteral("The %1 was not saved and no balance was changed. The file \"%2\" was changed while it was "
+                          "posted: it held %3 bytes when the posting read it, and holds more now.")
+        .arg(kind, file, QString::number(read));
+}
+
+// This machine's installation, in little memory, making a posting that `stop` stops at a moment
+// of its own (it sets the hook that does); it tells the posting's notice, its outcome, and
+// whether it came to any of its write steps.
+using Posting = std::function<std::pair<QString, Outcome>(SharedFileBounds&)>;
+std::unique_ptr<testsupport::ChildAsUser> postingStopped(SharedFileBounds& test, const Posting& post,
+                                                         const std::function<void()>& stop)
+{
+    return std::make_unique<testsupport::ChildAsUser>(
+        Victim,
+        [&test, post, stop] {
+            testsupport::RecordedPrompts prompts;
+            platform::setPrompts(&prompts);
+            stop();
+            bool wrote = false;
+            posting::setWriteStepHook([&wrote](int) {
+                wrote = true;
+                return true;
+            });
+            const auto [notice, outcome] = post(test);
+            posting::setWriteStepHook({});
+            PostingLock::setBreakStepHook({});
+            PostingJournal::setDigestReadHook({});
+            platform::setPrompts(nullptr);
+            return (prompts.texts
+                    + QStringList{notice,
+                                  outcome == Outcome::Posted       ? QStringLiteral("posted")
+                                  : outcome == Outcome::NotWritten ? QStringLiteral("not written")
+                                                                   : QStringLiteral("refused or deferred"),
+                                  wrote ? QStringLiteral("came to write") : QStringLiteral("wrote nothing")})
+                .join(QLatin1Char('\n'));
+        },
+        Room);
+}
+
+// The transaction of 250 from the own company to Ana, saved as `kind` at the path.
+Posting toAnaAs(SaveKind kind, const QString& path)
+{
+    return [kind, path](SharedFileBounds& t) {
+        const TransactionResult result = TransactionPosting(t.settings()).post({kind, t.toAna(), path, lineItemBytes(path)});
+        return std::pair{result.notice.text, result.outcome};
+    };
+}
+
+// The posting stops once it has read the files it changes, before it writes any.
+void onceRead()
+{
+    PostingLock::setBreakStepHook([](PostingLock::BreakStep step) {
+        if (step == PostingLock::BreakStep::PostingRead)
+            ::raise(SIGSTOP);
+    });
+}
+
+// Another user of the share lengthens a file a posting read and is about to change, once the
+// posting has read it (in place, sparse, as `truncate -s 4G` does, or by a longer copy put in its
+// place in one step), and this computer's own settings file is lengthened so by another program of
+// its user while the computer works alone. The posting reads none of it beyond what it read: the
+// file was changed under it, so it is refused before anything is written, told once, naming the
+// file; nothing changes, and the file stays as lengthened.
+TEST_F(SharedFileBounds, AFileLengthenedOnceThePostingReadItRefusesThePostingBeforeAnythingIsWritten)
+{
+    constexpr qint64 FourGiB = qint64(4) << 30;
+    enum class How { InPlace, LaidAnew };
+    struct Case {
+        const char* name;
+        QString file;
+        How how;
+        uid_t by;
+        QString kind;
+        Posting post;
+    };
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    datafiles::PaymentRecord loaded;
+    ASSERT_EQ(datafiles::LoadHeaderForPayment(headerPath(), loaded, store), datafiles::PaymentHeaderLoad::Loaded);
+    datafiles::PaymentLockFile::release(headerPath());
+    loaded.setPaymentValueText(QStringLiteral("100"));
+    const QString ownBank = contactsFolder() + QStringLiteral("Bank.QVC");
+    ASSERT_TRUE(writeCompanyFile(ownBank, {{"Ana", "7"}}));
+    const QString another = sharedFolder("Transactions") + QStringLiteral("43.QVT");
+    const QString ownTransaction = transactionsFolder() + QStringLiteral("43.QVT");
+
+    const Posting toAna = toAnaAs(SaveKind::SaveAs, another);
+    const Posting savedAgain = [](SharedFileBounds& t) {
+        TransactionHeader h = t.toAna();
+        h.oldvalue.Caption = h.Value.Caption;
+        const TransactionResult result =
+            TransactionPosting(t.settings()).post({SaveKind::Save, h, t.transaction(), lineItemBytes(t.transaction())});
+        return std::pair{result.notice.text, result.outcome};
+    };
+    const Posting payment = [&loaded](SharedFileBounds& t) {
+        const PaymentResult result =
+            PaymentPosting(t.settings()).post({loaded, t.sharedFolder("Payments") + QStringLiteral("9.QVP")});
+        return std::pair{result.notice.text, result.outcome};
+    };
+    const Posting alone = [ownBank, ownTransaction](SharedFileBounds& t) {
+        t.settings().selectSingleMachineMode();
+        TransactionHeader h = header(QStringLiteral("250"));
+        fromOwnCompany(h);
+        toContact(h, ownBank, 1, QStringLiteral("Ana"));
+        const TransactionResult result = TransactionPosting(t.settings())
+                                             .post({SaveKind::SaveAs, h, ownTransaction, lineItemBytes(ownTransaction)});
+        return std::pair{result.notice.text, result.outcome};
+    };
+    const std::vector<Case> cases{
+        {"a party's company file, in place", bank(), How::InPlace, ShareUser, QStringLiteral("transaction"), toAna},
+        {"a party's company file, laid anew", bank(), How::LaidAnew, ShareUser, QStringLiteral("transaction"), toAna},
+        {"the header a save posts again", headerPath(), How::InPlace, ShareUser, QStringLiteral("transaction"), savedAgain},
+        {"the header a payment posts to", headerPath(), How::InPlace, ShareUser, QStringLiteral("payment"), payment},
+        {"the host file", hostFile(), How::InPlace, ShareUser, QStringLiteral("transaction"), toAna},
+        {"the settings file while working alone", datafiles::settingsFilePath(), How::InPlace, Victim,
+         QStringLiteral("transaction"), alone},
+    };
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = contentOf(c.file);
+        struct stat found {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.file).constData(), &found), 0);
+        const QStringList folders{share(), program.path()};
+        const auto untouched = stateBut(folders, c.file);
+
+        const auto poster = postingStopped(*this, c.post, onceRead);
+        ASSERT_TRUE(poster->waitUntilStopped()) << "the posting never came to write";
+        if (c.how == How::InPlace) {
+            ASSERT_NO_FATAL_FAILURE(lengthen(c.file, c.by, FourGiB));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(lay(c.file));
+            ASSERT_NO_FATAL_FAILURE(own(c.file, ShareUser, 0666)); // the share's files everyone writes
+        }
+        const qint64 lengthened = QFileInfo(c.file).size();
+        poster->resume();
+        const UserRun run = poster->wait();
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told.toStdString(),
+                  (changedUnderThePosting(c.kind, c.file, before.size()) + QStringLiteral("\nnot written\nwrote nothing")).toStdString());
+        EXPECT_EQ(changedFiles(untouched, stateBut(folders, c.file)), "") << "something was written";
+        EXPECT_EQ(QFileInfo(c.file).size(), lengthened);
+        EXPECT_EQ(startOf(c.file, before.size()), before);
+
+        // The file as it was, for the next case.
+        ASSERT_TRUE(QFile::remove(c.file));
+        QFile back(c.file);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly) && back.write(before) == before.size());
+        back.close();
+        ASSERT_NO_FATAL_FAILURE(own(c.file, found.st_uid, found.st_mode & 07777));
+    }
+    EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "7");
+    EXPECT_EQ(balanceOf(ownBank, 1).toStdString(), "7");
+}
+
+// The company file a posting read, lengthened again and again by another user of the share from
+// the moment the posting has read it, for as long as the posting goes on. The posting does not
+// follow it: it reads no further than it read it before, and is refused, told, with nothing
+// written. (A watchdog, generous enough that only a posting that follows the file outlasts it,
+// ends the test otherwise.)
+TEST_F(SharedFileBounds, AFileThatKeepsGrowingOnceThePostingReadItRefusesThePostingWithoutBeingFollowed)
+{
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QByteArray before = contentOf(bank());
+    const QStringList folders{share(), program.path()};
+    const auto untouched = stateBut(folders, bank());
+    const auto poster = postingStopped(*this, toAnaAs(SaveKind::SaveAs, transaction()), onceRead);
+    ASSERT_TRUE(poster->waitUntilStopped()) << "the posting never came to write";
+
+    const QString growing = signals_() + QStringLiteral("growing");
+    const QString stop = signals_() + QStringLiteral("stop");
+    testsupport::ChildAsUser grower(ShareUser, [this, growing, stop] {
+        QFile file(bank());
+        if (!file.open(QIODevice::ReadWrite))
+            return file.errorString();
+        // 64 MiB more at every turn, far faster than any reading follows; a file at the most
+        // the file system holds stays so.
+        for (qint64 size = file.size(); !QFileInfo::exists(stop);) {
+            size += qint64(64) << 20;
+            (void)file.resize(size);
+            if (!QFileInfo::exists(growing))
+                testsupport::signalWith(growing);
+        }
+        return QStringLiteral("stopped");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(growing); }, 60000)) << "the file never grew";
+    poster->resume();
+    const bool ended = poster->endsWithin(std::chrono::minutes(2));
+    testsupport::signalWith(stop);
+    const UserRun grown = grower.wait();
+    EXPECT_EQ(grown.told.toStdString(), "stopped") << grown.describe();
+    ASSERT_TRUE(ended) << "the posting was still reading the file";
+    const UserRun run = poster->wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.toStdString(), (changedUnderThePosting(QStringLiteral("transaction"), bank(), before.size())
+                                       + QStringLiteral("\nnot written\nwrote nothing"))
+                                          .toStdString());
+    EXPECT_EQ(changedFiles(untouched, stateBut(folders, bank())), "") << "something was written";
+    EXPECT_EQ(startOf(bank(), before.size()), before);
+    ASSERT_TRUE(QFile(bank()).resize(before.size()));
+    EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "7");
+}
+
+// The transaction's own file, which a save replaces whole without reading it, lengthened by
+// another user of the share (sparse, in place) as the posting begins to read what it holds for
+// its journal: the posting reads it no further than the size it had then. It was changed under
+// the posting, which is refused, told, naming it, with nothing written.
+TEST_F(SharedFileBounds, AFileThePostingReplacesUnreadIsReadNoFurtherThanItsSizeAsItsReadingBegan)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    {
+        QFile file(transaction());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lineItemBytes(transaction())) > 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    const QByteArray before = contentOf(transaction());
+    struct stat found {};
+    ASSERT_EQ(::stat(QFile::encodeName(transaction()).constData(), &found), 0);
+    const QStringList folders{share(), program.path()};
+    const auto untouched = stateBut(folders, transaction());
+    // The posting stops as it begins to read the file.
+    const auto poster = postingStopped(*this, toAnaAs(SaveKind::Save, transaction()), [inode = found.st_ino] {
+        PostingJournal::setDigestReadHook([inode](int fd, qint64) {
+            struct stat reading {};
+            if (::fstat(fd, &reading) == 0 && reading.st_ino == inode)
+                ::raise(SIGSTOP);
+        });
+    });
+    ASSERT_TRUE(poster->waitUntilStopped()) << "the posting never came to read the file";
+    ASSERT_NO_FATAL_FAILURE(lengthen(transaction(), ShareUser, qint64(4) << 30));
+    poster->resume();
+    const UserRun run = poster->wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.toStdString(), QStringLiteral("The transaction was not saved and no balance was changed. The file "
+                                                     "\"%1\" was changed while it was read: it grew beyond the size it "
+                                                     "had when its reading began.\nnot written\nwrote nothing")
+                                          .arg(transaction())
+                                          .toStdString());
+    EXPECT_EQ(changedFiles(untouched, stateBut(folders, transaction())), "") << "something was written";
+    EXPECT_EQ(startOf(transaction(), before.size()), before);
+    EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "7");
+}
+
+// The transaction's own file, which a save replaces whole without reading it, laid by another
+// user of the share (sparse, 16 GiB) before the posting begins: larger than any file a posting
+// reads, it is no file of the program's, and none of it is read for the journal. The save
+// replaces it, as it replaces any file at the name, and the balances move.
+TEST_F(SharedFileBounds, AFileLargerThanAnyAtTheNameOfOneThePostingReplacesIsNotReadForItsJournal)
+{
+    ASSERT_NO_FATAL_FAILURE(saveHeaderForPayment());
+    {
+        QFile file(transaction());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lineItemBytes(transaction())) > 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    ASSERT_NO_FATAL_FAILURE(lengthen(transaction(), ShareUser, qint64(16) << 30));
+    const QStringList told = asVictim([this] {
+        qint64 mostRead = 0;
+        PostingJournal::setDigestReadHook([&mostRead](int, qint64 most) { mostRead = std::max(mostRead, most); });
+        const TransactionResult result =
+            TransactionPosting(store).post({SaveKind::Save, toAna(), transaction(), lineItemBytes(transaction())});
+        PostingJournal::setDigestReadHook({});
+        return QStringList{result.outcome == Outcome::Posted ? QStringLiteral("posted") : result.notice.text,
+                           QString::number(mostRead)};
+    });
+    ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(told.value(0).toStdString(), "posted");
+    EXPECT_LE(told.value(1).toLongLong(), PostingJournal::LargestFile) << "the file laid was read for the journal";
+    EXPECT_EQ(contentOf(transaction()), lineItemBytes(transaction()));
+    EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "257");
+}
+
+// A transaction saved outside the share, in a folder that every user of the computer writes,
+// where another user laid a named pipe at its file's name. The posting reads what each file it
+// changes holds now, for its journal: it opens the pipe without waiting for a writer, and reads
+// only a regular file, so the pipe refuses the posting, told, naming it, with nothing written. (A
+// watchdog, generous enough that only a posting that waits outlasts it, ends the test otherwise.)
+TEST_F(SharedFileBounds, APipeAtTheNameOfAFileOutsideTheShareRefusesThePostingWithoutWaitingForIt)
+{
+    const QString everyones = hostFolder.path() + QStringLiteral("/everyones/");
+    ASSERT_TRUE(QDir().mkpath(everyones));
+    ASSERT_NO_FATAL_FAILURE(handOver());
+    ASSERT_NO_FATAL_FAILURE(own(everyones, 0, 01777));
+    const QString path = everyones + QStringLiteral("44.QVT");
+    const UserRun laid = testsupport::runAsUser(ShareUser, [path] {
+        const QByteArray name = QFile::encodeName(path);
+        return ::mkfifo(name.constData(), 0666) == 0 && ::chmod(name.constData(), 0666) == 0
+            ? QStringLiteral("laid")
+            : QString::fromLocal8Bit(std::strerror(errno));
+    });
+    ASSERT_EQ(laid.told.toStdString(), "laid") << laid.describe();
+    const QStringList folders{share(), program.path()};
+    const auto untouched = stateBut(folders, QString());
+
+    testsupport::ChildAsUser poster(
+        Victim,
+        [this, path] {
+            const TransactionResult result =
+                TransactionPosting(store).post({SaveKind::Save, toAna(), path, lineItemBytes(path)});
+            return result.notice.text + (result.outcome == Outcome::NotWritten ? QStringLiteral("\nnot written")
+                                                                                : QStringLiteral("\nnot refused so"));
+        },
+        Room);
+    ASSERT_TRUE(poster.endsWithin(std::chrono::minutes(2))) << "the posting waited for a writer of the pipe";
+    const UserRun run = poster.wait();
+    ASSERT_TRUE(run.ok()) << run.describe();
+    EXPECT_EQ(run.told.toStdString(), QStringLiteral("The transaction was not saved and no balance was changed. The "
+                                                     "file \"%1\" could not be read.\nnot written")
+                                          .arg(path)
+                                          .toStdString());
+    EXPECT_EQ(changedFiles(untouched, stateBut(folders, QString())), "") << "something was written";
+    struct stat pipe {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the pipe was replaced";
+    EXPECT_EQ(balanceOf(bank(), 1).toStdString(), "7");
 }
 
 // The installation's own key, made 256 MiB long: no key the program makes. It is none, and it is

@@ -1,4 +1,5 @@
 #include "datafiles/datafoldertree.h"
+#include "datafiles/linefilewriter.h"
 #include "datafiles/scramble.h"
 #include "datafiles/settingsfile.h"
 #include "datafiles/transactionheaderfile.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <tuple>
 
 using namespace postingtest;
 using namespace posting;
@@ -29,6 +31,14 @@ protected:
         return posting.post({kind, h, path, lineItemBytes(TransactionPosting::fileName(path))});
     }
     QString newTransaction() const { return transactionsFolder() + QStringLiteral("42.QVT"); }
+    // A transaction of that value from the own company to Ana, in row 1 of the company file.
+    static TransactionHeader ownCompanyToAna(const QString& companyFile, const QString& value)
+    {
+        TransactionHeader h = header(value);
+        fromOwnCompany(h);
+        toContact(h, companyFile, 1, QStringLiteral("Ana"));
+        return h;
+    }
 
     TransactionPosting posting{store};
 };
@@ -75,10 +85,7 @@ TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNo
 {
     constexpr int InvoiceLine = 48;
     const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
-    TransactionHeader h = header(QStringLiteral("250"));
-    fromOwnCompany(h);
-    toContact(h, bank, 1, QStringLiteral("Ana"));
-    const TransactionResult first = post(SaveKind::SaveAs, h, newTransaction());
+    const TransactionResult first = post(SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("250")), newTransaction());
     ASSERT_EQ(first.outcome, Outcome::Posted) << first.notice.text.toStdString();
 
     const QStringList lines = storedLines(datafiles::settingsFilePath());
@@ -92,10 +99,8 @@ TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNo
     ASSERT_EQ(settings.write(datafiles::scrambled(cut)), cut.size());
     settings.close();
 
-    TransactionHeader another = header(QStringLiteral("10"));
-    fromOwnCompany(another);
-    toContact(another, bank, 1, QStringLiteral("Ana"));
-    const TransactionResult counted = post(SaveKind::SaveAs, another, transactionsFolder() + QStringLiteral("43.QVT"));
+    const TransactionResult counted =
+        post(SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("10")), transactionsFolder() + QStringLiteral("43.QVT"));
     EXPECT_EQ(counted.outcome, Outcome::Refused);
     EXPECT_TRUE(counted.notice.text.contains(QStringLiteral("cut short"))) << counted.notice.text.toStdString();
 
@@ -105,6 +110,57 @@ TEST_F(TransactionPostingTest, ASettingsFileCutShortSinceItWasReadCountsOnFromNo
     ASSERT_EQ(moved.outcome, Outcome::Posted) << moved.notice.text.toStdString();
     EXPECT_EQ(storedSetting(47), "700");
     EXPECT_EQ(storedSetting(InvoiceLine), "");
+}
+
+// Another copy's write of the settings file lost a whole line after this store read it: line
+// 47 now holds the invoice number, line 48 the company's name, and which line was lost is not
+// known. No value is taken from such a file: a Save As, which moves the balance and the invoice
+// number, and a Save, which moves the balance, are refused, saying the balance is not known,
+// and nothing is written. Once the balance is set in the settings window, the Save posts from
+// it and writes the invoice and payment numbers, which it does not move, empty: they are not
+// known either.
+TEST_F(TransactionPostingTest, ASettingsFileThatLostALineSinceItWasReadCountsOnFromNoneOfItsLines)
+{
+    const QString bank = company(QStringLiteral("Bank.QVC"), {{"Ana", "7"}});
+    const TransactionResult first = post(SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("250")), newTransaction());
+    ASSERT_EQ(first.outcome, Outcome::Posted) << first.notice.text.toStdString();
+
+    QStringList lines = storedLines(datafiles::settingsFilePath());
+    lines.removeAt(30 - 1);
+    ASSERT_EQ(lines.value(47 - 1), "42");
+    datafiles::LineFileWriter shorter(datafiles::LastLineEnd::Written);
+    for (const QString& line : lines)
+        shorter.add(line);
+    ASSERT_TRUE(shorter.writeTo(datafiles::settingsFilePath()));
+    const QStringList folders{contactsFolder(), transactionsFolder(), datafiles::programPath("System/RAzar/sys")};
+    const Snapshot before = snapshot(folders);
+
+    TransactionHeader changed = first.header;
+    changed.Value.Caption = QStringLiteral("300");
+    for (const auto& [kind, posted, path] : {std::tuple{SaveKind::SaveAs, ownCompanyToAna(bank, QStringLiteral("10")),
+                                                        transactionsFolder() + "43.QVT"},
+                                             std::tuple{SaveKind::Save, changed, newTransaction()}}) {
+        const TransactionResult refused = post(kind, posted, path);
+        EXPECT_EQ(refused.outcome, Outcome::Refused);
+        EXPECT_TRUE(refused.notice.text.startsWith(
+            "The balance of your company on line 47 of the settings file \"" + datafiles::settingsFilePath()
+            + "\" is not known, for the file is damaged: it ends after line 70 of its 71 lines"))
+            << refused.notice.text.toStdString();
+    }
+    EXPECT_EQ(snapshot(folders), before);
+
+    // Read again (as the settings window and the postings do), the values are not known.
+    posting.reloadSharedValues();
+    EXPECT_EQ(store.BalanceLineDamaged.value(), QString());
+    EXPECT_EQ(store.InvoiceNumberLineDamaged.value(), QString());
+    EXPECT_EQ(store.PaymentNumberLineDamaged.value(), QString());
+    store.setByUser(store.Balance, QStringLiteral("750"));
+    const TransactionResult moved = post(SaveKind::Save, changed, newTransaction());
+    ASSERT_EQ(moved.outcome, Outcome::Posted) << moved.notice.text.toStdString();
+    EXPECT_EQ(storedSetting(47), "700");
+    EXPECT_EQ(balanceOf(bank, 1), "307");
+    EXPECT_EQ(storedSetting(48), "");
+    EXPECT_EQ(storedSetting(61), "");
 }
 
 struct BalanceCase {

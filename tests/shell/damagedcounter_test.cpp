@@ -49,18 +49,6 @@ protected:
         (void)datafiles::LoadTransactionHeader(transactions() + name + QStringLiteral("H"), h);
         return h.TransactionNumber.Caption;
     }
-    // The settings file with one line changed behind the program's back (scrambled, as stored).
-    static void setSettingsLine(int n, const QString& text)
-    {
-        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(), datafiles::SettingsFileMaxBytes,
-                                                             datafiles::LineFileReader::numberOnLine(2));
-        QStringList lines = reading.lines;
-        lines[n - 1] = text;
-        datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
-        for (const QString& line : lines)
-            writer.add(line);
-        ASSERT_TRUE(writer.writeTo(datafiles::settingsFilePath()));
-    }
     void closeAndStartAgain()
     {
         main().close();

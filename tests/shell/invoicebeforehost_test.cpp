@@ -5,7 +5,9 @@
 // together with the shared balance, and the file outside the share stays as it was; one whose
 // company file lies anywhere else is refused, naming it, and nothing changes. On a user's
 // computer both are refused, and the user is told that the first can be entered on the host.
-// All through the program's own windows, offscreen.
+// The host's own copy of such an invoice, which stays in its own data folder, takes neither a
+// payment nor a change, however it is reached: each is refused, naming the share's copy, which
+// takes them. All through the program's own windows, offscreen.
 
 #include "postingfixture.h"
 #include "transactionwindowsfixture.h"
@@ -17,7 +19,10 @@
 #include "windows/payments/frmpayments.h"
 #include "windows/transactions/frmtransactions.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <functional>
 #include <memory>
 
 using namespace shelltest;
@@ -65,9 +70,9 @@ protected:
         QString hostFile;
         QString shared;   // the shared data folder, with a trailing "/"
     };
-    // On the single machine, an invoice of 188.42 to Ana and one of 50 to Bor; then the
-    // computer is made the host of a share through the Network page.
-    void invoicesThenHost(Books& books)
+    // On the single machine, an invoice of 188.42 to Ana and (unless told otherwise) one of 50
+    // to Bor; then the computer is made the host of a share through the Network page.
+    void invoicesThenHost(Books& books, bool toBorToo = true)
     {
         startWithCompany();
         books.bank = ownData() + QStringLiteral("Contacts/Bank.QVC");
@@ -75,9 +80,11 @@ protected:
         books.kos = folder.makeFolder(QStringLiteral("letters")) + QStringLiteral("/Kos.QVC");
         ASSERT_TRUE(postingtest::writeCompanyFile(books.kos, {{"Bor", "0"}}));
         invoice(books.bank, QStringLiteral("188.42"), ownData() + QStringLiteral("Transactions/1.QVT"));
-        invoice(books.kos, QStringLiteral("50"), ownData() + QStringLiteral("Transactions/2.QVT"));
+        if (toBorToo)
+            invoice(books.kos, QStringLiteral("50"), ownData() + QStringLiteral("Transactions/2.QVT"));
+        const QString ownBalance = toBorToo ? QStringLiteral("-238.42") : QStringLiteral("-188.42");
         ASSERT_EQ(postingtest::balanceOf(books.bank, 1), "188.42");
-        ASSERT_EQ(store().Balance.value(), "-238.42");
+        ASSERT_EQ(store().Balance.value(), ownBalance);
 
         books.share = shareFolder();
         prompts.script().clear();
@@ -85,7 +92,7 @@ protected:
         ASSERT_TRUE(store().OptionHost.value()) << prompts->texts().join('|').toStdString();
         books.shared = books.share + QStringLiteral("QVNET/RAzar/");
         ASSERT_EQ(postingtest::balanceOf(books.shared + QStringLiteral("Contacts/Bank.QVC"), 1), "188.42");
-        ASSERT_EQ(hostLines(books.hostFile).value(1), "-238.42");
+        ASSERT_EQ(hostLines(books.hostFile).value(1), ownBalance);
         // The invoices in the share name the company files as they were saved.
         ASSERT_TRUE(postingtest::storedLines(books.shared + QStringLiteral("Transactions/1.QVTH")).contains(books.bank));
     }
@@ -208,5 +215,170 @@ TEST_F(InvoiceBeforeTheHost, AUserIsToldThatAPaymentTheHostPostsCanBeEnteredTher
     EXPECT_EQ(postingtest::balanceOf(books.shared + QStringLiteral("Contacts/Bank.QVC"), 1), "175.92");
     EXPECT_EQ(hostLines(books.hostFile).value(1), "-225.92");
 }
+
+// ------------------------------------------------------------------ the host's own copy
+
+// How the host reaches its own copy of invoice 1 (System/RAzar/Transactions/1.QVT), which making
+// the host copied into the share: the transactions window still shows it, its recent-file entry
+// names it, or the Open dialogs (the transactions window's and the payments window's Open
+// Transaction) pass its path, spelt as the user chose it.
+enum class Reach { StillShown, RecentFile, OpenDialog };
+
+struct OwnCopyCase {
+    const char* name;
+    Reach reach;
+    // The path the Open dialogs pass, given the own data folder (with its trailing "/") and a
+    // folder of the user's own.
+    std::function<QString(const QString& ownData, const QString& mine)> spelt = {};
+};
+
+void PrintTo(const OwnCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnCopyOfAnInvoice : public InvoiceBeforeTheHost, public ::testing::WithParamInterface<OwnCopyCase> {
+protected:
+    // The transactions window holding the host's own copy of invoice 1, as the case reaches it;
+    // the path it holds it by.
+    QString reachTheOwnCopy(windows::frmTransactions& transactions)
+    {
+        const OwnCopyCase& c = GetParam();
+        const QString own = ownData() + QStringLiteral("Transactions/1.QVT");
+        switch (c.reach) {
+        case Reach::StillShown:
+            break;
+        case Reach::RecentFile:
+            transactions.cmdNew_Click();
+            EXPECT_TRUE(transactions.isUnsaved());
+            transactions.file_Click(1);
+            break;
+        case Reach::OpenDialog: {
+            const QString spelt = c.spelt(ownData(), folder.makeFolder(QStringLiteral("mine")) + QLatin1Char('/'));
+            transactions.cmdNew_Click();
+            EXPECT_TRUE(transactions.isUnsaved());
+            prompts->queueOpen(spelt);
+            transactions.cmdOpen_Click();
+            EXPECT_EQ(transactions.dialog().FileName, spelt);
+            EXPECT_EQ(transactions.List1().GetItem(1, 4), QStringLiteral("188.42"));
+            return spelt;
+        }
+        }
+        EXPECT_EQ(transactions.dialog().FileName, own);
+        EXPECT_EQ(transactions.List1().GetItem(1, 4), QStringLiteral("188.42"));
+        return own;
+    }
+
+    // The payment of 10 on that copy: started from the transactions window, or through the
+    // payments window's Open Transaction for a path the Open dialog passes.
+    windows::frmPayments& paymentOf10(windows::frmTransactions& transactions, const QString& path)
+    {
+        if (GetParam().reach == Reach::OpenDialog)
+            return enterPayment(path, QStringLiteral("10"));
+        transactions.menu(QStringLiteral("enterPayment"))->trigger();
+        auto& payments = form<windows::frmPayments>(FormName::Payments);
+        payments.PaymentValue()->setText(QStringLiteral("10"));
+        return payments;
+    }
+
+    // The sentence of a posting refused on the copy, naming the share's file.
+    static QString refusal(const char* what, const QString& path, const Books& books, const char* place,
+                           const char* kind, const char* instead)
+    {
+        return QStringLiteral("%1 \"%2\" lies outside the shared data folder \"%3\", which holds a file of that name "
+                              "at the same place, \"%4\": that one is what the shared books count, so this %5 was "
+                              "not saved and nothing was changed. %6")
+            .arg(QLatin1String(what), path, books.shared.chopped(1), books.shared + QLatin1String(place),
+                 QLatin1String(kind),
+                 QString::fromLatin1(instead).arg(books.shared + QStringLiteral("Transactions/1.QVT")));
+    }
+};
+
+// Reached as the window, the recent-file list or the Open dialog gives it, the host's own copy
+// of invoice 1 takes neither a payment nor a line added: each is refused before anything
+// changes, naming the share's copy, and stays in its window. Entered on the share's copy, the
+// same payment moves the shared company file, the shared balance and the share's header
+// together, to the cent.
+TEST_P(OwnCopyOfAnInvoice, TakesNoPostingAndTheSharesCopyTakesThePayment)
+{
+    Books books;
+    ASSERT_NO_FATAL_FAILURE(invoicesThenHost(books, false));
+    const QString sharedBank = books.shared + QStringLiteral("Contacts/Bank.QVC");
+    const QString sharedHeader = books.shared + QStringLiteral("Transactions/1.QVTH");
+    const QString ownHeader = ownData() + QStringLiteral("Transactions/1.QVTH");
+    auto& transactions = form<windows::frmTransactions>(FormName::Transactions);
+    const QString path = reachTheOwnCopy(transactions);
+    ASSERT_EQ(transactions.lblChangeStatus(), QStringLiteral("0"));
+
+    windows::frmPayments& payments = paymentOf10(transactions, path);
+    const QByteArray ownHeaderBytes = postingtest::contentOf(ownHeader);
+    postingtest::Snapshot before = postingtest::snapshot({folder.path()});
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(payments.cmdSave_Click());
+    // Refused before the window asks for a payment file.
+    EXPECT_EQ(prompts->texts(),
+              QStringList{refusal("The transaction header file", path + QLatin1Char('H'), books, "Transactions/1.QVTH",
+                                  "payment", "Please open the transaction \"%1\" and enter the payment there.")});
+    EXPECT_EQ(postingtest::snapshot({folder.path()}), before);
+    EXPECT_EQ(payments.windowTitle(), QStringLiteral("Payment [ Unsaved ]"));
+    EXPECT_EQ(payments.PaymentValue()->text(), QStringLiteral("10"));
+
+    // A line of 4.75 added and Save.
+    grid::DocumentList& lines = transactions.List1();
+    for (const auto& [column, text] : {std::pair{1, QStringLiteral("Lamp")}, std::pair{2, QStringLiteral("4.75")},
+                                       std::pair{3, QStringLiteral("1")}, std::pair{4, QStringLiteral("4.75")}})
+        lines.ChangeItem(2, column, text);
+    transactions.setlblChangeStatus(QStringLiteral("1"));
+    const QString title = transactions.windowTitle();
+    before = postingtest::snapshot({folder.path()});
+    prompts.script().clear();
+    prompts->queueAnswer(Answer::OK);
+    EXPECT_FALSE(transactions.cmdSave_Click());
+    EXPECT_EQ(prompts->texts(),
+              QStringList{refusal("The transaction file", path, books, "Transactions/1.QVT", "transaction",
+                                  "Please open the transaction \"%1\" and save the change there.")});
+    EXPECT_EQ(postingtest::snapshot({folder.path()}), before);
+    EXPECT_EQ(transactions.lblChangeStatus(), QStringLiteral("1"));
+    EXPECT_EQ(transactions.windowTitle(), title);
+    EXPECT_EQ(lines.GetItem(2, 4), QStringLiteral("4.75"));
+
+    // The same payment on the share's copy.
+    const QStringList headerBefore = postingtest::storedLines(sharedHeader);
+    prompts.script().clear();
+    if (payments.record().lblChangeStatus.Caption == QLatin1String("1"))
+        prompts->queueAnswer(Answer::No); // "Save Changes?" of the payment refused before
+    enterPayment(books.shared + QStringLiteral("Transactions/1.QVT"), QStringLiteral("10"));
+    prompts->queueSave(books.shared + QStringLiteral("Payments/1.QVP"));
+    prompts->queueAnswer(Answer::OK); // "Payment Saved"
+    ASSERT_TRUE(payments.cmdSave_Click()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(postingtest::balanceOf(sharedBank, 1), "178.42");
+    EXPECT_EQ(hostLines(books.hostFile).value(1), "-178.42");
+    const QStringList headerAfter = postingtest::storedLines(sharedHeader);
+    EXPECT_EQ(headerAfter.value(15), "10");
+    EXPECT_EQ(headerAfter.value(16), "178.42");
+    EXPECT_EQ(headerAfter.mid(0, 15), headerBefore.mid(0, 15));
+    // The own copy is left as it was: the two are not merged.
+    EXPECT_EQ(postingtest::contentOf(ownHeader), ownHeaderBytes);
+    EXPECT_EQ(postingtest::balanceOf(books.bank, 1), "188.42");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reached, OwnCopyOfAnInvoice,
+    ::testing::Values(
+        OwnCopyCase{"StillShownAfterTheSwitchToHost", Reach::StillShown},
+        OwnCopyCase{"NamedByTheRecentFileList", Reach::RecentFile},
+        OwnCopyCase{"PassedByTheOpenDialog", Reach::OpenDialog,
+                    [](const QString& own, const QString&) { return own + "Transactions/1.QVT"; }},
+        OwnCopyCase{"PassedByTheOpenDialogWithADoubledSlash", Reach::OpenDialog,
+                    [](const QString& own, const QString&) { return own + "Transactions//1.QVT"; }},
+        OwnCopyCase{"PassedByTheOpenDialogThroughDotDot", Reach::OpenDialog,
+                    [](const QString& own, const QString&) { return own + "Payments/../Transactions/1.QVT"; }},
+        OwnCopyCase{"PassedByTheOpenDialogThroughALinkOfTheUsersOwn", Reach::OpenDialog,
+                    [](const QString& own, const QString& mine) {
+                        EXPECT_TRUE(QFile::link(own.chopped(1), mine + "books"));
+                        return mine + "books/Transactions/1.QVT";
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

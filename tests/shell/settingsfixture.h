@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 
 namespace shelltest {
@@ -69,6 +70,38 @@ protected:
         s.setNetworkPathTest([](const QString&) { return true; });
     }
 
+    // The settings file with one line changed behind the program's back (scrambled, as stored).
+    static void setSettingsLine(int n, const QString& text)
+    {
+        const auto reading = datafiles::LineFileReader::read(datafiles::settingsFilePath(), datafiles::SettingsFileMaxBytes,
+                                                             datafiles::LineFileReader::numberOnLine(2));
+        QStringList lines = reading.lines;
+        lines[n - 1] = text;
+        datafiles::LineFileWriter writer(datafiles::LastLineEnd::Written);
+        for (const QString& line : lines)
+            writer.add(line);
+        ASSERT_TRUE(writer.writeTo(datafiles::settingsFilePath()));
+    }
+
+    // The program closed as the user closes it and started again, its host paths taken for
+    // network paths; the messages its start shows are answered (as many as `messages`). What
+    // is to change while it is closed changes (`whileClosed`).
+    void startAgainAnswering(int messages, const std::function<void()>& whileClosed = {})
+    {
+        main().close();
+        ASSERT_TRUE(program->ended());
+        program.reset();
+        if (whileClosed)
+            whileClosed();
+        prompts.script().clear();
+        for (int k = 0; k < messages; ++k)
+            prompts->queueAnswer(platform::Answer::OK);
+        makeProgram();
+        takeFoldersForShares(store());
+        startProgram();
+        waitForProbe();
+    }
+
     datafiles::SettingsStore& store() { return program->store(); }
     shell::frmBalance& settings() { return program->settingsWindow(); }
     // The settings window in front on a tab.
@@ -76,6 +109,17 @@ protected:
     {
         program->showSettingsWindow();
         settings().SSTab1->setCurrentIndex(tab);
+    }
+    // The Balance page, opened from the launcher, shows the own balance and both counters as
+    // not known (damaged, as an empty line), and says nothing.
+    void expectBalanceAndCountersNotKnown()
+    {
+        click(main().lblBalance);
+        for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber}) {
+            EXPECT_EQ(value->text(), "");
+            EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
+        }
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     }
 
     // The lines of a host file as it rests (scrambled); empty when it is no host file.

@@ -829,15 +829,7 @@ TEST_F(NetworkTest, UpdateNetworkOverADamagedSharedCounterAfterAFreshStartSaysWh
     const QString hostFile = createHost(shareFolder());
     ASSERT_TRUE(changeHostLines(hostFile, {{3, QStringLiteral("12a")}}));
     const QByteArray damaged = readFile(hostFile).toLatin1();
-    main().close();
-    program.reset();
-
-    prompts.script().clear();
-    prompts->queueAnswer(Answer::OK);
-    makeProgram();
-    takeFoldersForShares(store());
-    startProgram();
-    waitForProbe();
+    ASSERT_NO_FATAL_FAILURE(startAgainAnswering(1));
     ASSERT_TRUE(store().OptionHost.value());
     ASSERT_EQ(prompts->texts().size(), 1);
     EXPECT_TRUE(prompts->texts()[0].startsWith("The host file \"" + hostFile + "\" is damaged: line 3 (InvoiceNumber) "

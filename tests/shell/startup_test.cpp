@@ -216,6 +216,24 @@ TEST_F(StartupTest, AWelcomeFieldRefusesACharacterTheSettingsFileCannotHold)
     EXPECT_EQ(settingsLine(49), QString::fromUtf8("Kršč € 5"));
 }
 
+// A text of several lines pasted into a welcome field is taken on one line, without a word: a
+// line break stored in the settings file (and from there in a host file) would end the value's
+// line there and put every line after it one off.
+TEST_F(StartupTest, AWelcomeFieldTakesAPastedTextOfSeveralLinesOnOneLine)
+{
+    prompts->queueAnswer(Answer::OK); // first run
+    startProgram();
+    waitForProbe();
+    prompts.script().clear();
+    QLineEdit* address = main().Welcome->companyFields().value(1);
+    ASSERT_TRUE(address);
+    address->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("Cesta 5\r\nKranj\n4000\rSlovenija"));
+    address->paste();
+    EXPECT_EQ(address->text(), QStringLiteral("Cesta 5 Kranj 4000 Slovenija"));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
 TEST_F(StartupTest, EnterAndDownMoveThroughTheWelcomeFieldsToTheEnterButton)
 {
     prompts->queueAnswer(Answer::OK);

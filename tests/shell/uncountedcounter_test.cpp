@@ -373,8 +373,6 @@ INSTANTIATE_TEST_SUITE_P(
              "line 3 (InvoiceNumber) is cut short (\"4\")"},
         Case{"HostPaymentCounterCutInsideOnAUser", Mode::User, Posting::Payment, Damage::CutInside, nullptr,
              "line 12 (PaymentNumber) is cut short (\"1\")"},
-        Case{"HostCutBeforeItsInvoiceCounter", Mode::Host, Posting::SaveAs, Damage::CutBefore, nullptr,
-             "it ends after line 2 of its 18 lines"},
         Case{"HostInvoiceCounterOfSixteenDigits", Mode::Host, Posting::SaveAs, Damage::Holds, "1234567890123456",
              "line 3 (InvoiceNumber) holds \"1234567890123456\", which is not a whole number from 0 of at most 15 digits"},
         Case{"HostPaymentCounterGroupedOnAUser", Mode::User, Posting::Payment, Damage::Holds, "1,000",
@@ -470,8 +468,9 @@ TEST_F(UncountedCounter, ANetworkPostingKeepsThisComputersDamagedSettingsLinesAs
 // A file at the host file's name that the program cannot take for a host file, laid out as it
 // is found: empty, empty lines only, a host file with a carriage return alone at each line's
 // end, or with a byte-order mark before its first line, a file cut inside its first line,
-// another file entirely (a price list, and the host file stored plain); and a host file of its
-// first line alone, with and without its line end, cut short before everything it shares.
+// another file entirely (a price list, and the host file stored plain), a host file of its
+// first line alone (it ends at a line end before its 18th: which lines it lost is not known);
+// and one cut short inside its first line, before everything it shares.
 enum class Layout {
     Empty,
     OneEmptyLine,
@@ -514,10 +513,10 @@ QByteArray laidOut(Layout layout, const QStringList& lines)
     return {};
 }
 
-// Whether the layout is no host file at all; the others are host files cut short.
+// Whether the layout is no host file at all; the other is a host file cut short.
 bool isNoHostFile(Layout layout)
 {
-    return layout != Layout::FirstLineAlone && layout != Layout::FirstLineWithoutItsLineEnd;
+    return layout != Layout::FirstLineWithoutItsLineEnd;
 }
 
 struct LayoutCase {
@@ -560,7 +559,10 @@ const LayoutCase LayoutCases[] = {
            NoHostFile),
     LAYOUT("StoredPlain", StoredPlain,
            "cannot be read as a host file: it is stored plain, not scrambled as Quorvane keeps it", NoHostFile),
-    LAYOUT("FirstLineAlone", FirstLineAlone, "is damaged: it ends after line 1 of its 18 lines.", BalanceNotKnown),
+    LAYOUT("FirstLineAlone", FirstLineAlone,
+           "cannot be read as a host file: it ends after line 1 of its 18 lines, and which of its lines are missing is "
+           "not known.",
+           NoHostFile),
     LAYOUT("FirstLineWithoutItsLineEnd", FirstLineWithoutItsLineEnd,
            "is damaged: it ends inside line 1 of its 18 lines.", BalanceNotKnown),
 };
@@ -595,12 +597,7 @@ TEST_P(HostFileTakenForNone, IsToldAtTheStartKeptAsFoundAndEveryPostingIsRefused
     EXPECT_EQ(bytesOf(hostFile() + QStringLiteral(".damaged")), found);
     prompts.script().clear();
 
-    click(main().lblBalance);
-    for (QLineEdit* value : {settings().Balance, settings().InvoiceNumber, settings().PaymentNumber}) {
-        EXPECT_EQ(value->text(), "");
-        EXPECT_EQ(value->placeholderText(), "damaged (\"\")");
-    }
-    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    expectBalanceAndCountersNotKnown();
     prompts.script().clear();
 
     for (const Posting posting : {Posting::SaveAs, Posting::Payment}) {

@@ -14,12 +14,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <grp.h>
 #include <malloc.h>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -163,6 +166,28 @@ public:
     {
         if (m_pid > 0 && !m_ended)
             ::kill(m_pid, SIGCONT);
+    }
+
+    // A watchdog for work that must end: waits until the child tells what its work gave (or
+    // ends), for at most `limit`, which is to be generous enough that only a hang outlasts it.
+    // False when it ran out: the child is killed then, and wait() tells so.
+    bool endsWithin(std::chrono::milliseconds limit)
+    {
+        if (m_pid <= 0 || m_ended)
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        pollfd told{m_pipe, POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const int ready = ::poll(&told, 1, int(std::max<qint64>(left.count(), 0)));
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            ::kill(m_pid, SIGKILL);
+            return false;
+        }
     }
 
     // Waits until it has ended.

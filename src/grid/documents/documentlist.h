@@ -49,8 +49,9 @@ public:
     {
         return m_file.SaveFileAs(FileName, Encrypted);
     }
-    // Whether the file's text can hold every caption and cell a save writes; SaveFile and
-    // SaveFileAs refuse with this message, and a caller of SaveFileBytes asks first.
+    // Whether the file's text can hold every caption and cell a save writes, and the file
+    // opens again (no line and no file larger than the reader takes); SaveFile and SaveFileAs
+    // refuse with this message, and a caller of SaveFileBytes asks first.
     [[nodiscard]] platform::FileResult checkStorable(const QString& FileName) const
     {
         return m_file.checkStorable(FileName);

@@ -1,6 +1,7 @@
 #include "grid/documents/gridfile.h"
 
 #include "grid/documents/listdocument.h"
+#include "grid/documents/listfilelines.h"
 #include "grid/documents/listfilereader.h"
 #include "grid/documents/listfilesource.h"
 #include "grid/documents/listfilewriter.h"
@@ -87,30 +88,73 @@ QByteArray GridFile::bytes(bool Encrypted, const QString& passwordLine) const
 
 platform::FileResult GridFile::checkStorable(const QString& FileName) const
 {
-    const auto refusal = [&FileName](const QString& where, QStringView text, qsizetype at) {
-        return platform::FileResult{
-            false, platform::unstorableRefusal(QStringLiteral("The file \"%1\"").arg(platform::shownName(FileName)), where, text, at)};
+    const QString file = QStringLiteral("The file \"%1\"").arg(platform::shownName(FileName));
+    const auto refusal = [&file](const QString& where, QStringView text, qsizetype at) {
+        return platform::FileResult{false, platform::unstorableRefusal(file, where, text, at)};
     };
+    // A line or a file longer than the reader takes would be saved, and then never opened again.
+    const auto tooLongLine = [&file](const QString& where, qsizetype length) {
+        return platform::FileResult{
+            false, QStringLiteral("%1 was not saved: %2 would make a line of %3 characters in it, longer than any "
+                                  "line Quorvane opens (%4 at most). Shorten that text and save again.")
+                       .arg(file, where, QString::number(length), QString::number(ListFileReader::LongestLine))};
+    };
+    const CoreSource source(m_core);
     const int columns = m_core.ColumnCount();
     for (int c = 1; c <= columns; ++c) {
         const QString caption = m_core.GetColumnHeader(c);
         if (const qsizetype at = platform::firstUnheld(caption); at >= 0)
             return refusal(QStringLiteral("the caption of column %1").arg(c), caption, at);
     }
+    const qsizetype header = ListFileLines::headerLineLength(source);
+    if (header > ListFileReader::LongestLine)
+        return tooLongLine(QStringLiteral("the captions of its columns"), header);
+    // The bytes of its longest form, the password form, with the password line a save writes.
+    // A cell's line is counted first by its text's size, which a line break in it (CR LF,
+    // written as LF) only makes larger, and its fields at their widest: a line or a file that
+    // comes out too long so is counted again exactly.
+    constexpr qint64 LineEnd = 2;
+    const QString passwordLine = savesAs(FileName, true) ? QString::fromLatin1(ListFileReader::DefaultPassword) : m_passwordLine;
     const int rows = m_core.ListCount();
+    const qint64 firstLines = 3 + LineEnd + passwordLine.size() + LineEnd + header + LineEnd
+        + ListFileLines::rowCountLineLength(rows) + LineEnd;
+    qint64 bytes = firstLines;
     for (int r = 1; r <= rows; ++r) {
         const GridRow& cells = m_core.row(r);
         const int last = std::min(columns, cells.extent() - 1);
+        const qsizetype widestFields = ListFileLines::CellFields(r).widest(last);
         for (int c = 1; c <= last; ++c) {
             const QStringView text = cells.textView(c);
-            if (const qsizetype at = platform::firstUnheld(text); at >= 0) {
+            if (text.isEmpty())
+                continue;
+            const auto cell = [&] {
                 const QString caption = m_core.GetColumnHeader(c);
                 const QString column = caption.isEmpty() ? QString::number(c)
                                                          : QStringLiteral("%1 (\"%2\")").arg(QString::number(c), platform::shownName(caption));
-                return refusal(QStringLiteral("the cell in row %1, column %2").arg(QString::number(r), column), text, at);
-            }
+                return QStringLiteral("the cell in row %1, column %2").arg(QString::number(r), column);
+            };
+            if (const qsizetype at = platform::firstUnheld(text); at >= 0)
+                return refusal(cell(), text, at);
+            qsizetype line = text.size() + widestFields;
+            if (line > ListFileReader::LongestLine && (line = ListFileLines::cellLineLength(cells, r, c)) > ListFileReader::LongestLine)
+                return tooLongLine(cell(), line);
+            bytes += line + LineEnd;
         }
     }
+    if (bytes > ListFileReader::LargestFile) {
+        bytes = firstLines;
+        for (int r = 1; r <= rows; ++r) {
+            const GridRow& cells = m_core.row(r);
+            for (int c = 1, last = std::min(columns, cells.extent() - 1); c <= last; ++c)
+                if (!cells.textView(c).isEmpty())
+                    bytes += ListFileLines::cellLineLength(cells, r, c) + LineEnd;
+        }
+    }
+    if (bytes > ListFileReader::LargestFile)
+        return {false, QStringLiteral("%1 was not saved: the document would make it %2 bytes long, more than any "
+                                      "document Quorvane opens (%3 at most). Move some of its rows into another "
+                                      "document, or shorten its longest texts, and save again.")
+                           .arg(file, QString::number(bytes), QString::number(ListFileReader::LargestFile))};
     return {true, QString()};
 }
 

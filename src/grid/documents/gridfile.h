@@ -36,6 +36,8 @@ public:
     // Whether every caption and cell text that a save writes can be stored in the file's
     // Windows-1250 text. When one cannot, the message names FileName, the cell (or caption)
     // and the character, and the save writes nothing: the file would get "?" in its place.
+    // So too when the file would hold a line longer than the reader takes, or be larger than
+    // the largest it opens (ListFileReader::LongestLine, LargestFile): it would never open again.
     [[nodiscard]] platform::FileResult checkStorable(const QString& FileName) const;
 
     // The bytes SaveFile(FileName, Encrypted) would write, without writing them, for a caller

@@ -31,6 +31,13 @@ void ListFileLines::appendNumber(QString& out, qint64 value)
     out.append(reinterpret_cast<const QChar*>(digits), putNumber(digits, value));
 }
 
+qsizetype ListFileLines::lineSafeLength(QStringView text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text.size();
+    return text.size() - text.count(QLatin1String("\r\n"));
+}
+
 void ListFileLines::appendLineSafe(QString& out, QStringView text)
 {
     if (!text.contains(QLatin1Char('\r'))) {
@@ -55,6 +62,25 @@ void ListFileLines::appendHeaderLine(QString& out, const ListFileSource& source)
         out.append(QLatin1Char('|'));
         appendNumber(out, source.width(c));
     }
+}
+
+qsizetype ListFileLines::headerLineLength(const ListFileSource& source)
+{
+    const int count = source.columnCount();
+    qsizetype length = 2 + numberLength(count) + 2;
+    for (int c = 1; c <= count; ++c)
+        length += 2 + lineSafeLength(source.caption(c)) + 1 + numberLength(source.width(c));
+    return length;
+}
+
+qsizetype ListFileLines::rowCountLineLength(int rows)
+{
+    return 2 + numberLength(rows);
+}
+
+qsizetype ListFileLines::cellLineLength(const GridRow& cells, int row, int column)
+{
+    return lineSafeLength(cells.textView(column)) + CellFields(row).length(cells.color(column), column);
 }
 
 void ListFileLines::appendRowCountLine(QString& out, int rows)

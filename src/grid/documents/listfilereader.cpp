@@ -24,7 +24,20 @@ namespace {
 // Bytes decoded at a time: a block and its text stay in the processor's cache.
 constexpr qsizetype Block = 1 << 16;
 
+static_assert(ListDocument::MaxColumns == 32, "the largest file is worked out for 32 columns");
+
+std::function<void(qint64)>& judgedHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
 } // namespace
+
+void ListFileReader::setJudgedHook(std::function<void(qint64 size)> hook)
+{
+    judgedHook() = std::move(hook);
+}
 
 // The bytes of a list file, a block at a time: from memory, or read from the file into one
 // block that is used over and over.
@@ -38,7 +51,8 @@ public:
     // Up to three bytes of the start, read before the first block.
     QByteArray head() const
     {
-        return m_memory ? QByteArray(m_memory, std::min<qsizetype>(m_total, 3)) : m_file->peek(3);
+        const qsizetype count = std::min<qsizetype>(m_total, 3);
+        return m_memory ? QByteArray(m_memory, count) : m_file->peek(count);
     }
     // The next `count` bytes (at most a block), or null when they could not be read.
     const char* next(qsizetype count)
@@ -387,11 +401,18 @@ platform::FileResult ListFileReader::readFile(const QString& path, ListDocument&
     // brings nothing from elsewhere on this computer into the window, and from there into the
     // share at the next save.
     platform::FileHandle handle;
-    if (const int error = platform::openFileForReading(path, handle); error != 0)
+    if (const int error = platform::openFileForReading(path, handle); error != 0) {
+        if (error == EINVAL) // a named pipe, a device: no document
+            return notAListFile(path);
         return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), error)};
+    }
     struct stat found {};
     if (::fstat(handle.fd(), &found) != 0)
         return {false, platform::ConfinedFolder::failure(path, QStringLiteral("read"), errno)};
+    if (found.st_size > LargestFile)
+        return {false, platform::tooLargeSentence(path, qint64(found.st_size), LargestFile), true, qint64(found.st_size)};
+    if (const auto& hook = judgedHook())
+        hook(qint64(found.st_size));
     QFile file;
     if (!file.open(handle.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {false, QStringLiteral("The file \"%1\" could not be read: %2.").arg(platform::shownName(path), file.errorString())};

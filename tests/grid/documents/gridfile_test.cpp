@@ -1,4 +1,5 @@
 #include "grid/documents/gridfile.h"
+#include "grid/documents/listfilereader.h"
 #include "grid/documents/listfilescrambler.h"
 #include "grid/gridcore.h"
 
@@ -14,6 +15,7 @@
 using grid::GridCell;
 using grid::GridCore;
 using grid::GridFile;
+using grid::ListFileReader;
 using grid::ListFileScrambler;
 
 namespace {
@@ -379,6 +381,70 @@ TEST_F(GridFileTest, ASaveOfACharacterTheFileCannotHoldWritesNothingAndNamesIt)
     GridFile reread(back);
     ASSERT_TRUE(reread.OpenFile(doc).ok);
     EXPECT_EQ(back.GetItem(2, 1), QString::fromUtf8("Tomás Ž €"));
+}
+
+// A line longer than the reader takes would be written and then never opened again: such a
+// save writes nothing and names the cell, or the captions. A line as long as the reader takes
+// is saved and opens again, a line break in a text counted as it is written (CR LF as LF).
+TEST_F(GridFileTest, ASaveOfALineLongerThanTheReaderTakesWritesNothingAndNamesIt)
+{
+    GridCore g;
+    GridFile file(g);
+    g.SetColumnHeader(1, QStringLiteral("Item Name"));
+    g.AddColumn(0, 60, QStringLiteral("Price"));
+    g.resetRows(3);
+    g.ChangeItem(1, 1, QStringLiteral("first"));
+    const QString doc = path("doc.QVI");
+    ASSERT_TRUE(file.SaveFile(doc, true).ok);
+    const QString refusal = QStringLiteral("The file \"%1\" was not saved: %2 would make a line of %3 characters in it, "
+                                           "longer than any line Quorvane opens (8388608 at most). Shorten that text "
+                                           "and save again.");
+
+    // The cell in row 3, column 2 ends its line with "#0#000#2#3".
+    const qsizetype longest = ListFileReader::LongestLine - 10;
+    const QString breaks = QStringLiteral("\r\n").repeated(100);
+    const struct {
+        const char* what;
+        QString text;
+        QString readBack; // empty when the save is refused
+    } cases[] = {
+        {"as long as a line may be", QString(longest, QLatin1Char('a')), QString(longest, QLatin1Char('a'))},
+        {"as long with line breaks", QString(longest - 100, QLatin1Char('b')) + breaks,
+         QString(longest - 100, QLatin1Char('b')) + QString(100, QLatin1Char('\n'))},
+        {"a character longer", QString(longest + 1, QLatin1Char('c')), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray kept = bytesOf(doc);
+        g.setCellText(3, 2, c.text);
+        const auto saved = file.SaveFile(doc, true);
+        if (c.readBack.isEmpty()) {
+            EXPECT_FALSE(saved.ok);
+            EXPECT_EQ(saved.error, refusal.arg(doc, QStringLiteral("the cell in row 3, column 2 (\"Price\")"),
+                                               QString::number(ListFileReader::LongestLine + 1)));
+            EXPECT_TRUE(bytesOf(doc) == kept);
+            continue;
+        }
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        GridCore back;
+        GridFile reread(back);
+        const auto opened = reread.OpenFile(doc);
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        EXPECT_TRUE(back.GetItem(3, 2) == c.readBack);
+        ASSERT_TRUE(file.SaveFile(doc, true).ok);
+    }
+
+    // The captions make one line: "\\2|#", "||Item Name|<width>" and "||<caption>|60".
+    g.setCellText(3, 2, QString());
+    ASSERT_TRUE(file.SaveFile(doc, true).ok);
+    const QByteArray saved = bytesOf(doc);
+    const QString caption(ListFileReader::LongestLine, QLatin1Char('d'));
+    g.SetColumnHeader(2, caption);
+    const qsizetype header = 5 + 12 + QString::number(g.GetWidthColumn(1)).size() + 3 + caption.size() + 2;
+    const auto captions = file.SaveFile(doc, true);
+    EXPECT_FALSE(captions.ok);
+    EXPECT_EQ(captions.error, refusal.arg(doc, QStringLiteral("the captions of its columns"), QString::number(header)));
+    EXPECT_TRUE(bytesOf(doc) == saved);
 }
 
 TEST_F(GridFileTest, ASaveLeavesNoScratchFileBehind)

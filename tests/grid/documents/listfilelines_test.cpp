@@ -1,5 +1,6 @@
 #include "grid/documents/listdocument.h"
 #include "grid/documents/listfilelines.h"
+#include "grid/gridrow.h"
 
 #include "support/qtprinters.h"
 
@@ -151,4 +152,41 @@ TEST(ListFileLines, NumbersInOtherClassicFormsStillRead)
     EXPECT_FALSE(ListFileLines::parseWhole(u"11", 0, 10));
     EXPECT_FALSE(ListFileLines::parseWhole(u"-", 0, 10));
     EXPECT_FALSE(ListFileLines::parseWhole(u"1a", 0, 10));
+}
+
+// A save counts the lines it would write without making them: each count is the length of the
+// line as written, whatever the numbers in it and the line breaks in its texts.
+TEST(ListFileLines, LinesAreCountedAsTheyAreWritten)
+{
+    constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
+    const QString texts[] = {QStringLiteral("a"), QStringLiteral("two\r\nlines\rand\nmore\r\n\r"), QString(300, QLatin1Char('x'))};
+    const uint32_t colours[] = {0, 9, 10, 255, 0xFFFFFF, 0x7FFFFFFF, 0x80000000, 0x8000000F, 0xFFFFFFFF, 999999999, 1000000000};
+    const int places[] = {1, 9, 10, 32, 99, 100, 65001, 999999, 1048576, IntMax};
+    for (const QString& text : texts)
+        for (const uint32_t colour : colours)
+            for (const int place : places) {
+                grid::GridRow cells;
+                cells.setCell(1, grid::GridCell{text, true, false, true, colour});
+                QString written;
+                ListFileLines::appendCellLine(written, cells, place, 1);
+                EXPECT_EQ(ListFileLines::cellLineLength(cells, place, 1), written.size()) << written.toStdString();
+                written.clear();
+                ListFileCell cell;
+                cell.text = text;
+                cell.color = int32_t(colour);
+                ListFileLines::appendCellLine(written, cell, 1, place);
+                EXPECT_EQ(ListFileLines::lineSafeLength(text) + ListFileLines::CellFields(1).length(colour, place),
+                          written.size()) << written.toStdString();
+            }
+    for (const int rows : {0, 1, 9, 10, 65001, IntMax, IntMin, -1}) {
+        QString written;
+        ListFileLines::appendRowCountLine(written, rows);
+        EXPECT_EQ(ListFileLines::rowCountLineLength(rows), written.size()) << rows;
+    }
+    ListDocument doc;
+    doc.columns = {{"Item Name", 120}, {"two\r\nlines\r", -5}, {"", IntMax}, {QString(40, QLatin1Char('c')), IntMin}};
+    QString header;
+    ListFileLines::appendHeaderLine(header, doc);
+    EXPECT_EQ(ListFileLines::headerLineLength(doc), header.size());
 }

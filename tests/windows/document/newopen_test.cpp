@@ -2,8 +2,15 @@
 
 #include "documentfixture.h"
 
+#include "grid/documents/listfilereader.h"
+#include "platform/safefile.h"
+#include "support/otheruser.h"
+#include "support/sparsedocument.h"
+
 #include <QLineEdit>
 #include <QProgressBar>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace windowtest {
 namespace {
@@ -14,6 +21,26 @@ using windows::CloseOutcome;
 class NewAndOpen : public DocumentFixture {
 protected:
     void SetUp() override { openWindow(); }
+
+    // Chooses `path` in Open over the document `shown`, edited to "typed" and titled `title`,
+    // answering No to "Save Changes?": the file is refused with a message, which comes back, and
+    // the document shown stays, with its path, its caption and its unsaved changes.
+    QString openRefused(const QString& path, const QString& shown, const QString& title)
+    {
+        prompts->queueAnswer(Answer::No); // "Save Changes?"
+        prompts->queueAnswer(Answer::OK);
+        openThroughDialog(path);
+        const testsupport::RecordedPrompt& told = prompts->recorded().last();
+        EXPECT_EQ(told.style, 16);
+        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("typed"));
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(dialog().FileName, shown);
+        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
+        EXPECT_TRUE(window->List1().isVisible());
+        EXPECT_FALSE(window->PleaseWait()->isVisible());
+        EXPECT_EQ(slot(1).Caption.value(), shown);
+        return told.text;
+    }
 };
 
 TEST_P(NewAndOpen, TheLauncherOpensANewDocumentWithTheDefaultColumns)
@@ -174,19 +201,8 @@ TEST_P(NewAndOpen, AFileThatIsNotADocumentIsRefusedAndTheDocumentStays)
 
     for (const QString& path : {picture, letter}) {
         const QByteArray before = bytesOf(path);
-        prompts->queueAnswer(Answer::No); // "Save Changes?"
-        prompts->queueAnswer(Answer::OK);
-        openThroughDialog(path);
-        const testsupport::RecordedPrompt& shownMessage = prompts->recorded().last();
-        EXPECT_TRUE(shownMessage.text.contains(QStringLiteral("\"") + path + QStringLiteral("\"")))
-            << shownMessage.text.toStdString();
-        EXPECT_EQ(shownMessage.style, 16);
-        EXPECT_EQ(window->List1().GetItem(1, 1), QStringLiteral("typed"));
-        EXPECT_EQ(window->windowTitle(), title);
-        EXPECT_EQ(dialog().FileName, shown);
-        EXPECT_EQ(window->lblChangeStatus(), QStringLiteral("1"));
-        EXPECT_TRUE(window->List1().isVisible());
-        EXPECT_EQ(slot(1).Caption.value(), shown);
+        const QString told = openRefused(path, shown, title);
+        EXPECT_TRUE(told.contains(QStringLiteral("\"") + path + QStringLiteral("\""))) << told.toStdString();
         EXPECT_EQ(bytesOf(path), before);
     }
     if (!row().savesPlainly)
@@ -306,8 +322,60 @@ TEST_P(SaveChanges, ClosingTellsWhetherTheChangesWereSaved)
     EXPECT_EQ(cellOnDisk(inShared(fileName("New")), 1, 1), QStringLiteral("new item"));
 }
 
+// ---- A document another user of the host's share lays there.
+class LaidInTheShare : public NewAndOpen {
+protected:
+    void SetUp() override
+    {
+        program.beHost(shared.path());
+        openWindow();
+    }
+    // The share's folders may be written by everyone, as a network share's are.
+    void openTheShare()
+    {
+        for (const QString& folder : {shared.path(), shared.path() + QStringLiteral("/QVNET"),
+                                      shared.path() + QStringLiteral("/QVNET/RAzar"), sharedDocuments()})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0) << folder.toStdString();
+    }
+};
+
+// A document larger than any the program writes (a sparse file with a line end every 4 MiB,
+// which costs its layer nothing) is refused by its size, before any of it is read, naming it as
+// damaged, as a file that is no document is; the document shown stays, with its changes.
+TEST_P(LaidInTheShare, ADocumentLargerThanAnyIsRefusedByItsSizeAndTheDocumentStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the share is played by root";
+    constexpr uid_t ShareUser = 61002;
+    const QString shown = inShared(fileName("Shown"));
+    writeDocument(shown, {QStringLiteral("shown")});
+    openThroughDialog(shown);
+    const QString title = window->windowTitle();
+    edit(QStringLiteral("typed"));
+    ASSERT_NO_FATAL_FAILURE(openTheShare());
+    const QString laid = inShared(fileName("Laid"));
+    const qint64 size = grid::ListFileReader::LargestFile + 1;
+    const testsupport::UserRun run = testsupport::runAsUser(ShareUser, [&] {
+        return testsupport::laySparseDocument(laid, size) ? QStringLiteral("laid") : QStringLiteral("not laid");
+    });
+    ASSERT_TRUE(run.ok()) << run.describe();
+    ASSERT_EQ(run.told, QStringLiteral("laid"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(laid).constData(), &before), 0);
+    ASSERT_EQ(before.st_uid, ShareUser);
+
+    EXPECT_EQ(openRefused(laid, shown, title), platform::tooLargeSentence(laid, size, grid::ListFileReader::LargestFile));
+    EXPECT_FALSE(lockOf(laid));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(laid).constData(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
 INSTANTIATE_FOR_EVERY_KIND(NewAndOpen);
 INSTANTIATE_FOR_EVERY_KIND(SaveChanges);
+INSTANTIATE_FOR_EVERY_KIND(LaidInTheShare);
 
 } // namespace
 } // namespace windowtest
