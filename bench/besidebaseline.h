@@ -38,6 +38,15 @@ public:
         return true;
     }
 
+    // One figure of ours and one of the baseline's, timed by the caller (who leaves out what
+    // either needs laid out first).
+    void add(benchmark::State& state, double baselineMs, double oursMs)
+    {
+        baseline_.push_back(baselineMs);
+        ours_.push_back(oursMs);
+        state.SetIterationTime(oursMs / 1000.0);
+    }
+
     // The medians in milliseconds and ours / baseline.
     void report(benchmark::State& state) const
     {

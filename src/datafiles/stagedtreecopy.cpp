@@ -1,6 +1,7 @@
 #include "datafiles/stagedtreecopy.h"
 
 #include "datafiles/treecopier.h"
+#include "datafiles/treenames.h"
 #include "datafiles/treesettler.h"
 
 #include <QDir>
@@ -112,6 +113,11 @@ QString StagedTreeCopy::revokeStaging(const platform::ConfinedFolder& share, con
 void StagedTreeCopy::setExchangeUnsupportedForTests(bool unsupported)
 {
     setExchangeUnsupported(unsupported);
+}
+
+void StagedTreeCopy::setNameBudgetsForTests(qint64 othersPerCopy, qint64 namesPerSettling)
+{
+    setNameBudgets(othersPerCopy, namesPerSettling);
 }
 
 bool StagedTreeCopy::isStagingName(const QString& name, const QString& destinationName)

@@ -64,6 +64,7 @@ enum class TreeCopyStep {
     OldFileRemoved,     // a file of the old tree that no one needs any more was removed
     StagingFound,       // a holder found a staging folder left behind; it takes it aside next
     StagingRemovalNext, // that staging folder is taken aside and settled; its removal is next
+    RecordRemoved,      // a holder removed the record of a work folder it settled; the rest of it goes next
     RecordCounted,      // a holder counted the lines of a dead copy's record; it reads them next
 };
 // Called at each step (tests); an empty function removes it.
@@ -110,8 +111,9 @@ struct TreeCopyOptions {
     // Called, on the copying thread, after each file of the source.
     std::function<void()> fileCopied;
     // When given, receives what the copy kept aside as it settled the work folders of dead
-    // copies it found beside the destination at its start: the sentence for the user that
-    // names the files and where ("" when nothing was kept).
+    // copies it found beside the destination at its start, and the files of the destination it
+    // did not take along (beyond what a copy takes of the names of no file of the program's):
+    // the sentences for the user that name the files and where ("" when nothing was kept).
     QString* keptAside = nullptr;
 };
 
@@ -126,6 +128,23 @@ public:
     // lock on every computer reads it.
     static constexpr qint64 MaxRecordBytes = qint64(32) << 20;
     static constexpr qint64 MaxRecordEntries = 400000;
+    // A copy takes along into its tree every file of the destination that is the program's
+    // (its documents, transaction headers, payment files, the locks and notes it writes beside
+    // them, its templates and settings, and a temporary file while its writer may still live),
+    // and no more than this many others: names of no file the program keeps, and temporary files
+    // their writers left long ago. Anybody who can write to the share can lay any number of names
+    // in the data tree, at one link each, and every copy would link, record and look at each
+    // again. Those beyond it stay out of the copy: they leave the data folder with the old tree
+    // and are kept, as they are, beside it (told, never removed). A user who keeps files of
+    // other programs in the data folder keeps far fewer than this.
+    static constexpr qint64 MaxOthersPerCopy = 10000;
+    // One settling of dead copies (see revokeStaging) moves or removes no more than this many
+    // names of their work folders. A name moved or removed costs a rename or a removal and a
+    // look at the file, about as much as reading and holding eight lines of a record does; so a
+    // settling costs no more than settling one record of the largest size does, whatever anybody
+    // laid there at one link a name. What is left waits for a later settling; only moves carry
+    // anything, so nothing is lost meanwhile.
+    static constexpr qint64 MaxNamesPerSettling = MaxRecordEntries / 8;
 
     // Copies the files and sub-folders of source, at every depth, into destination, which
     // may exist already and keeps every file the copy does not replace; a file of the same
@@ -158,7 +177,10 @@ public:
     // never carried. An old tree whose record is beyond what any copy writes is not judged by
     // it: it is kept beside the destination whole, as it is. One call reads no more of the
     // records than one record may hold (MaxRecordBytes), the oldest work folders first; a work
-    // folder whose record does not fit in what is left stays as it is, for a later call.
+    // folder whose record does not fit in what is left stays as it is, for a later call, and so
+    // does whatever is left of the old trees once a call has moved or removed as many of their
+    // names as MaxNamesPerSettling. A file of an old tree that is none of the program's (and was
+    // not one the copy saw there) is not carried into the destination: it is kept beside it.
     // Returns the sentence for the user that names the files kept aside and where, as a copy
     // that settles its own old tree tells it ("" when none was kept).
     [[nodiscard]] static QString revokeStaging(const platform::ConfinedFolder& share, const QString& destination,
@@ -167,6 +189,9 @@ public:
     // Tests: the file system is taken for one that cannot exchange two names or refuse to
     // replace one in a rename (as network file systems), so that the ways round are taken.
     static void setExchangeUnsupportedForTests(bool unsupported);
+    // Tests: lower budgets of names taken along per copy and settled per settling (0 restores
+    // each).
+    static void setNameBudgetsForTests(qint64 othersPerCopy, qint64 namesPerSettling);
 };
 
 } // namespace datafiles

@@ -1,5 +1,6 @@
 #include "datafiles/treecopier.h"
 
+#include "datafiles/treenames.h"
 #include "datafiles/treesettler.h"
 #include "platform/shownname.h"
 
@@ -55,11 +56,11 @@ qint64 Copier::largest(const QByteArray& relative) const
 // file was is noted, so that a change made later can be told.
 platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArray& relative)
 {
-    QList<FolderEntry> entries;
-    if (const int listed = platform::listIn(from, entries); listed != 0)
-        return failed(QStringLiteral("folder"), shown(relative), listed);
-    for (const FolderEntry& entry : entries) {
+    platform::FolderListing listing(from);
+    for (FolderEntry entry; listing.next(entry);) {
         const QByteArray path = below(relative, entry.name);
+        if (!entry.folder && !takesAlong(from, entry.name, path))
+            continue; // stays where it is, and leaves the data folder with the old tree
         struct stat info {};
         if (entry.folder) {
             const FileHandle sub(openSub(from, entry.name));
@@ -112,7 +113,41 @@ platform::FileResult Copier::mirrorDestination(int from, int to, const QByteArra
         m_manifest.seen[path] = {false, stampOf(info)};
         m_manifest.placed[path] = {quint64(copied.st_ino), true};
     }
+    if (listing.error() != 0)
+        return failed(QStringLiteral("folder"), shown(relative), listing.error());
     return Done;
+}
+
+// Whether the copy takes a file of the destination along into its tree: each file of the
+// program's always (a temporary file while its writer may still live), each other one (a name
+// of no file the program keeps, a temporary file its writer left long ago) while the copy's
+// budget for them lasts, once. A temporary file is looked at for its age once, while the copy's
+// looks last; one not looked at is not taken. One it leaves stays where it is, and leaves the
+// data folder with the old tree, which keeps it.
+bool Copier::takesAlong(int folder, const QByteArray& name, const QByteArray& path)
+{
+    if (isTemporaryName(name)) {
+        auto judged = m_temporaries.find(path);
+        if (judged == m_temporaries.end()) {
+            if (m_looksLeft <= 0)
+                return false;
+            --m_looksLeft;
+            struct stat info {};
+            judged = m_temporaries.insert(path, platform::statIn(folder, name, info) != 0
+                                                    || qint64(std::time(nullptr)) - qint64(info.st_mtime) < m_staleAge);
+        }
+        if (*judged)
+            return true;
+    } else if (isProgramFileName(name)) {
+        return true;
+    }
+    if (m_othersTaken.contains(path))
+        return true; // taken along when the destination was linked
+    if (m_othersLeft <= 0)
+        return false;
+    --m_othersLeft;
+    m_othersTaken.insert(path);
+    return true;
 }
 
 // A file of the destination that is newer than the source's stays, unless the caller listed
@@ -235,7 +270,15 @@ void Copier::takeOutOfTheCopy(const QByteArray& path)
 platform::FileResult Copier::keepChanges()
 {
     TreeState now;
-    readTree(m_old.fd(), QByteArray(), now);
+    m_notTaken = 0;
+    m_notTakenNamed.clear();
+    readTree(m_old.fd(), QByteArray(), now, [this](int folder, const QByteArray& name, const QByteArray& path) {
+        if (takesAlong(folder, name, path))
+            return true;
+        if (m_notTaken++ < 3)
+            m_notTakenNamed << QFile::decodeName(path);
+        return false;
+    });
     std::vector<QByteArray> leftWhereTheyAre;
     for (const auto& [path, entry] : now) {
         const auto seen = m_manifest.seen.find(path);
@@ -426,6 +469,14 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
     const QString kept = keptFolderOf(m_folder, m_name, m_hex);
     const SettleOutcome outcome =
         Settler(m_share, m_work, oldTree, m_target, kept, m_manifest, m_options.leftOut).run();
+    if (!outcome.keptWhole.isEmpty() && m_notTaken > 0)
+        tellKeptAside(othersSentence(QStringLiteral("The data folder \"%1\"").arg(platform::shownName(m_destination)),
+                                     true, m_notTaken, m_notTakenNamed, m_share.pathOf(outcome.keptWhole)));
+    else if (!outcome.keptWhole.isEmpty())
+        tellKeptAside(QStringLiteral("The data folder \"%1\" was copied; files of no kind Quorvane keeps, saved into it "
+                                     "while the copy was being made, are not in the copy, but kept as found in \"%2\".")
+                          .arg(platform::shownName(m_destination),
+                               platform::shownName(m_share.pathOf(outcome.keptWhole))));
     if (outcome.revoked)
         return takenOver();
     if (outcome.error != 0)
@@ -440,11 +491,17 @@ platform::FileResult Copier::settle(const QByteArray& oldTree)
                                 m_share.pathOf(kept))};
 }
 
+void Copier::tellKeptAside(const QString& sentence) const
+{
+    if (m_options.keptAside)
+        *m_options.keptAside = m_options.keptAside->isEmpty() ? sentence : *m_options.keptAside + QLatin1Char(' ') + sentence;
+}
+
 // Staging folders of copies that died: left unchanged longer than any live copy takes. (A copy
 // under the posting lock finds only what the lock's taking left for a later settling.)
 QString Copier::removeDeadStagingFolders() const
 {
-    const qint64 age = platform::staleTemporaryFileAge(m_share, folderOrSelf(m_folder));
+    const qint64 age = m_staleAge;
     const std::time_t now = std::time(nullptr);
     return settleDeadCopies(m_share, m_folder, m_name, m_options.leftOut, [age, now](const struct stat& info) {
         return qint64(now) - qint64(info.st_mtime) >= age;
@@ -510,6 +567,9 @@ platform::FileResult Copier::run()
     if (exists && !S_ISDIR(info.st_mode))
         return notMade(m_destination, S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR);
     if (exists) {
+        m_staleAge = platform::staleTemporaryFileAge(m_share, folderOrSelf(m_folder));
+        m_othersLeft = othersPerCopy();
+        m_looksLeft = platform::temporaryLooks();
         const QString kept = removeDeadStagingFolders();
         if (m_options.keptAside)
             *m_options.keptAside = kept;

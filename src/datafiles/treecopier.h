@@ -10,6 +10,9 @@
 #include "datafiles/treemanifest.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <map>
 #include <utility>
@@ -42,6 +45,7 @@ private:
     platform::FileResult copyOneFile(int from, const QByteArray& fromPath, int to, const QByteArray& name,
                                      const QByteArray& relative);
     bool keepsNewer(const QByteArray& relative, int from, const QByteArray& name) const;
+    bool takesAlong(int folder, const QByteArray& name, const QByteArray& path);
     platform::FileResult keepChanges();
     platform::FileResult putInPlace(bool destinationExists);
     void takeOutOfTheCopy(const QByteArray& path);
@@ -51,6 +55,7 @@ private:
     platform::FileResult tellLeftAsFound(platform::FileResult result) const;
     platform::FileResult leftToTheNextHolder(const QByteArray& oldTree, const QString& why) const;
     QString removeDeadStagingFolders() const;
+    void tellKeptAside(const QString& sentence) const;
 
     QString m_source;
     QString m_destination;
@@ -72,6 +77,13 @@ private:
     std::vector<std::pair<QString, QString>> m_notCopied;
     Manifest m_manifest;
     bool m_workNeeded = false; // the work folder holds the old tree: it is settled, never just removed
+    qint64 m_staleAge = 0;     // how long a temporary file stands unchanged before it is taken for a dead writer's
+    qint64 m_othersLeft = 0;   // how many more of the destination's names of no file of the program's the copy takes
+    QSet<QByteArray> m_othersTaken; // those it took along, by their paths below the destination
+    qint64 m_looksLeft = 0;    // how many more temporary files of the destination the copy looks at for their age
+    QHash<QByteArray, bool> m_temporaries; // those it looked at, by their paths: whether their writer may live
+    qint64 m_notTaken = 0;     // files of the destination the copy did not take along, at its last look
+    QStringList m_notTakenNamed; // the first few of them, by their paths below the destination
 };
 
 } // namespace datafiles::treecopy

@@ -412,13 +412,14 @@ bool sameBytes(const JudgedFile& ours, const JudgedFile& theirs)
     return true;
 }
 
-void readTree(int folder, const QByteArray& relative, TreeState& state)
+void readTree(int folder, const QByteArray& relative, TreeState& state,
+              const std::function<bool(int folder, const QByteArray& name, const QByteArray& path)>& looked)
 {
-    QList<FolderEntry> entries;
-    if (platform::listIn(folder, entries) != 0)
-        return;
-    for (const FolderEntry& entry : entries) {
+    platform::FolderListing listing(folder);
+    for (FolderEntry entry; listing.next(entry);) {
         const QByteArray path = below(relative, entry.name);
+        if (!entry.folder && looked && !looked(folder, entry.name, path))
+            continue;
         struct stat info {};
         if (platform::statIn(folder, entry.name, info) != 0)
             continue; // gone meanwhile
@@ -426,7 +427,7 @@ void readTree(int folder, const QByteArray& relative, TreeState& state)
         if (S_ISDIR(info.st_mode)) {
             const FileHandle sub(openSub(folder, entry.name));
             if (sub.isOpen())
-                readTree(sub.fd(), path, state);
+                readTree(sub.fd(), path, state, looked);
         }
     }
 }

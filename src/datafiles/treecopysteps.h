@@ -104,6 +104,9 @@ struct Seen {
 };
 using TreeState = std::map<QByteArray, Seen>;
 
-void readTree(int folder, const QByteArray& relative, TreeState& state);
+// Reads what a tree holds below an open folder. `looked`, when given, tells which files to look
+// at (folders are always entered): the others are passed by their names alone.
+void readTree(int folder, const QByteArray& relative, TreeState& state,
+              const std::function<bool(int folder, const QByteArray& name, const QByteArray& path)>& looked = {});
 
 } // namespace datafiles::treecopy

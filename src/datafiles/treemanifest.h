@@ -6,6 +6,7 @@
 // holder of the posting lock reads the record of a copy that died.
 
 #include "datafiles/treecopysteps.h"
+#include "datafiles/treenames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,16 +40,21 @@ enum class ManifestRead {
     OverBudget,    // more than is left to read in this settling: not read now
 };
 
-// How much of the dead copies' records one settling (a taking of the posting lock, or a copy
-// at its start) reads, in bytes: as much as one record may hold. Reading a record, holding its
-// entries and settling by them is what settling a dead copy costs, all of it in proportion to
-// the record's bytes; and anybody who can write to the share can lay any number of work
-// folders, each with a record (or one record linked into all of them), one folder and one link
-// each. Whatever they lay, a settling costs no more than one record of the largest size does;
-// a record that does not fit in what is left stays, with its work folder, for a later settling.
-// (A budget of time would settle less on a busy computer and a different amount on each.)
+// How much one settling of dead copies (a taking of the posting lock, or a copy at its start)
+// spends: of their records, in bytes, as much as one record may hold; of the names of their
+// work folders (their old trees, and whatever else lies there), as many as cost as much
+// (StagedTreeCopy::MaxNamesPerSettling), each name it moves or removes costing one. Reading
+// a record, holding its entries and settling by them costs in proportion to the record's bytes,
+// and settling a tree in proportion to its names; and anybody who can write to the share can
+// lay any number of work folders, each with a record (or one record linked into all of them)
+// and a tree of any number of names, one folder and one link each. Whatever they lay, a
+// settling costs no more than reading one record of the largest size, twice over: a record that
+// does not fit in what is left stays, with its work folder, for a later settling, and so do the
+// names a settling does not reach. (A budget of time would settle less on a busy computer and
+// a different amount on each.)
 struct RecordBudget {
     qint64 bytesLeft = StagedTreeCopy::MaxRecordBytes;
+    qint64 namesLeft = namesPerSettling();
 };
 
 // Reads a record through the share. Its size is told before any of it is read, and its lines

@@ -743,33 +743,55 @@ int linkIn(int folder, const QByteArray& from, const QByteArray& to)
     return linkIn2(folder, from, folder, to);
 }
 
-int listIn(int folder, QList<FolderEntry>& entries)
+FolderListing::FolderListing(int folder) : m_folder(folder)
 {
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
-        return errno;
-    DIR* listing = ::fdopendir(listed);
-    if (!listing) {
-        const int error = errno;
+    if (listed < 0) {
+        m_error = errno;
+        return;
+    }
+    m_listing = ::fdopendir(listed);
+    if (!m_listing) {
+        m_error = errno;
         ::close(listed);
-        return error;
     }
-    entries.clear();
+}
+
+FolderListing::~FolderListing()
+{
+    if (m_listing)
+        ::closedir(m_listing);
+}
+
+bool FolderListing::next(FolderEntry& entry)
+{
+    if (!m_listing)
+        return false;
     errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+    while (const dirent* found = ::readdir(m_listing)) {
+        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0)
             continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
+        entry.name = found->d_name;
+        entry.folder = found->d_type == DT_DIR;
+        if (found->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isFolder = ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+            entry.folder = ::fstatat(m_folder, found->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.append({name, isFolder});
+        return true;
     }
-    const int error = errno;
-    ::closedir(listing);
-    return error;
+    m_error = errno;
+    ::closedir(m_listing);
+    m_listing = nullptr;
+    return false;
+}
+
+int listIn(int folder, QList<FolderEntry>& entries)
+{
+    entries.clear();
+    FolderListing listing(folder);
+    for (FolderEntry entry; listing.next(entry);)
+        entries.append(entry);
+    return listing.error();
 }
 
 namespace {

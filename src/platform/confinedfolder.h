@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <dirent.h>
 #include <functional>
 
 struct stat;
@@ -52,6 +53,28 @@ private:
 struct FolderEntry {
     QByteArray name;
     bool folder = false;
+};
+
+// The entries of an open folder, read one at a time as the loop asks for them, without "."
+// and "..": however many names anybody laid in the folder, the listing holds one. (An entry
+// added or removed while the loop runs may or may not be met; every other one is met once.)
+//     for (FolderListing listing(fd); listing.next(entry);) ...; listing.error()
+class FolderListing {
+public:
+    explicit FolderListing(int folder);
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // The next entry; false at the end, or when the folder could not be read (error()).
+    bool next(FolderEntry& entry);
+    // Why the folder could not be listed to its end, 0 when it could.
+    int error() const { return m_error; }
+
+private:
+    int m_folder;
+    DIR* m_listing = nullptr;
+    int m_error = 0;
 };
 
 class ConfinedFolder {

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <climits>
 #include <mutex>
 #include <optional>
@@ -549,28 +550,37 @@ std::function<void(const QString&)>& staleRemovalHook()
     return hook;
 }
 
+std::atomic<int> looksAllowed{MaxTemporaryLooks};
+
 // Removes the stale temporary files below an open folder. Every step starts from the handle
 // of the folder it is in and follows no link: a folder of a share that another user turns
 // into a link meanwhile is neither entered nor removed from, so nothing outside is removed.
-int removeStaleBelow(int folder, const QString& path, qint64 maxAge, std::time_t now)
+// Only a name of a temporary file is looked at (`looksLeft` of them at most); any other name is
+// passed by its listing alone, whatever stands there.
+int removeStaleBelow(int folder, const QString& path, qint64 maxAge, std::time_t now, int& looksLeft)
 {
     // Failures are passed over: what could be listed is looked at.
-    QList<FolderEntry> entries;
-    (void)listIn(folder, entries);
     int removed = 0;
-    for (const FolderEntry& entry : entries) {
+    FolderListing listing(folder);
+    for (FolderEntry entry; looksLeft > 0 && listing.next(entry);) {
         const QByteArray& name = entry.name;
+        const bool temporary = name.startsWith('.') && isTemporaryFileName(QFile::decodeName(name));
+        if (!entry.folder && !temporary)
+            continue;
         const QString inside = path + QLatin1Char('/') + QFile::decodeName(name);
         // A folder is entered only as a folder: a link, whatever it leads to, is not.
         if (const int below = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             below >= 0) {
-            removed += removeStaleBelow(below, inside, maxAge, now);
+            removed += removeStaleBelow(below, inside, maxAge, now, looksLeft);
             ::close(below);
             continue;
         }
+        if (!temporary)
+            continue;
+        --looksLeft;
         struct stat info {};
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-            && isTemporaryFileName(QFile::decodeName(name)) && qint64(info.st_mtime) <= qint64(now) - maxAge) {
+            && qint64(info.st_mtime) <= qint64(now) - maxAge) {
             if (staleRemovalHook())
                 staleRemovalHook()(inside);
             if (::unlinkat(folder, name.constData(), 0) == 0)
@@ -587,13 +597,24 @@ int removeStaleTemporaryFilesBelow(const ConfinedFolder& share, const QString& r
     FileHandle folder;
     if (share.openFolder(relative, folder) != 0)
         return 0;
+    int looksLeft = temporaryLooks();
     return removeStaleBelow(folder.fd(), QDir::cleanPath(share.pathOf(relative)), staleTemporaryFileAge(folder.fd()),
-                            std::time(nullptr));
+                            std::time(nullptr), looksLeft);
 }
 
 int removeStaleTemporaryFilesBelow(const QString& folder)
 {
     return removeStaleTemporaryFilesBelow(ConfinedFolder(folder), QStringLiteral("."));
+}
+
+int temporaryLooks()
+{
+    return looksAllowed;
+}
+
+void setTemporaryLooksForTests(int looks)
+{
+    looksAllowed = looks > 0 ? looks : MaxTemporaryLooks;
 }
 
 void setStaleRemovalHook(std::function<void(const QString& path)> hook)

@@ -151,11 +151,24 @@ int removeStaleTemporaryFiles(const QString& target);
 // ("." for the folder itself), through handles: no symbolic link is followed on the way to it
 // or below it, at the moment of each removal too, and how old a file must be is decided by the
 // file system the swept folder lies on. Returns how many were removed; failures are passed
-// over (a link met is passed over).
+// over (a link met is passed over). One sweep looks at no more files named as temporary files
+// than MaxTemporaryLooks, the rest left for the next; any other name it passes by its
+// listing alone.
 int removeStaleTemporaryFilesBelow(const ConfinedFolder& share, const QString& relative);
 // The same below a folder of this computer's own, named by its path.
 int removeStaleTemporaryFilesBelow(const QString& folder);
 // Tests: called with the path of each file right before that removal (a test stops there).
 void setStaleRemovalHook(std::function<void(const QString& path)> hook);
+// How many files named as temporary files one sweep below a folder (or one copy of a data tree)
+// looks at, to tell by their age whether their writers are dead. Anybody who can write to a
+// share can lay there any number of such names, or of others, at one link each, and every start
+// of every computer sweeps it: a sweep costs no more than this many looks, however many are
+// laid (the removable ones go, and the next sweep looks further), and no name of another kind
+// costs it more than its listing. Killed writers leave one file each; this is more than any
+// number of them left between two starts.
+constexpr int MaxTemporaryLooks = 10000;
+int temporaryLooks();
+// Tests: a lower number of looks (0 restores it).
+void setTemporaryLooksForTests(int looks);
 
 } // namespace platform

@@ -636,10 +636,15 @@ void forEachReplacement(const QString& folder, const std::function<bool(const QS
 {
     const platform::ConfinedFolder share(rootOf(folder));
     const std::function<bool(const QString&, bool)> walk = [&](const QString& where, bool deep) {
-        QList<platform::FolderEntry> entries;
-        if (share.list(where.isEmpty() ? QStringLiteral(".") : where, entries) != 0)
+        platform::FileHandle listed;
+        if (share.openFolder(where.isEmpty() ? QStringLiteral(".") : where, listed) != 0)
             return true;
-        for (const platform::FolderEntry& entry : entries) {
+        // Only a folder or a name of a replacement's form is looked at further: any other name,
+        // however many anybody laid there, costs its listing alone.
+        platform::FolderListing listing(listed.fd());
+        for (platform::FolderEntry entry; listing.next(entry);) {
+            if (!entry.folder && !entry.name.contains(".~p"))
+                continue;
             const QString name = QFile::decodeName(entry.name);
             const QString below = where.isEmpty() ? name : where + QLatin1Char('/') + name;
             if (entry.folder) {

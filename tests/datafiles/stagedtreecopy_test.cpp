@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <optional>
 #include <tuple>
@@ -29,6 +31,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using datafiles::StagedTreeCopy;
 using datafiles::TreeCopyStep;
@@ -228,6 +231,8 @@ const char* stepText(TreeCopyStep step)
         return "WhenAStagingFolderIsFound";
     case TreeCopyStep::StagingRemovalNext:
         return "RightBeforeAStagingFolderIsRemoved";
+    case TreeCopyStep::RecordRemoved:
+        return "WhenASettledCopysRecordIsRemoved";
     case TreeCopyStep::RecordCounted:
         return "WhenACopysRecordIsCounted";
     }
@@ -360,12 +365,14 @@ TEST(StagedTreeCopy, ASaveThatCannotBeCarriedWithoutReplacingALaterOneIsKeptBesi
     }
 }
 
-// Run under strace by the test below: one copy over an existing tree.
+// Run under strace by a test: one copy over an existing tree.
 TEST(TreeCopyStraceHelper, CopiesOnce)
 {
     const QString source = qEnvironmentVariable("QUORVANE_COPY_SOURCE");
     if (source.isEmpty())
-        GTEST_SKIP() << "only run as the child of the test below";
+        GTEST_SKIP() << "only run as the child of a test";
+    StagedTreeCopy::setNameBudgetsForTests(qEnvironmentVariableIntValue("QUORVANE_OTHERS_PER_COPY"), 0);
+    platform::setTemporaryLooksForTests(qEnvironmentVariableIntValue("QUORVANE_TEMPORARY_LOOKS"));
     const platform::FileResult result =
         datafiles::CopyFolderTree(source, qEnvironmentVariable("QUORVANE_COPY_DESTINATION"), true);
     ASSERT_TRUE(result) << result.error.toStdString();
@@ -1142,6 +1149,445 @@ TEST(StagedTreeCopy, WhatACopyKeepsAsideOfADeadCopyAtItsStartIsTold)
         }
         EXPECT_EQ(stagingFolders(t.host), QStringList());
     }
+}
+
+namespace {
+
+// The files below a folder, at every depth, by their paths below it, each with the file it is.
+std::multimap<QString, ino_t> filesBelow(const QString& root)
+{
+    std::multimap<QString, ino_t> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+            files.emplace(QDir(root).relativeFilePath(path), info.st_ino);
+    }
+    return files;
+}
+
+// The files of the work folders of dead copies beside the data folder (their paths below each).
+std::multimap<QString, ino_t> filesOfWorkFolders(const QString& host)
+{
+    std::multimap<QString, ino_t> files;
+    for (const QString& work : stagingFolders(host))
+        files.merge(filesBelow(host + QLatin1Char('/') + work));
+    return files;
+}
+
+// The files kept beside the data folder, in every kept folder, by their paths below it.
+std::multimap<QString, ino_t> filesKept(const QString& host)
+{
+    std::multimap<QString, ino_t> files;
+    for (const QString& kept : QDir(host).entryList({QStringLiteral("RAzar kept *")}, QDir::Dirs))
+        files.merge(filesBelow(host + QLatin1Char('/') + kept));
+    return files;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_ino;
+}
+
+// The other user of the share, with one file of theirs to give names to (outside the share).
+struct ShareUserFile {
+    QString path;
+    ino_t inode = 0;
+
+    explicit ShareUserFile(const Trees& t, bool old = false)
+    {
+        const QString theirs = t.folder.makeFolder("theirs");
+        ::chown(QFile::encodeName(theirs).constData(), ShareUser, ShareUser);
+        path = theirs + QStringLiteral("/laid");
+        datafilestest::writeBytes(path, "laid by another user of the share");
+        ::chown(QFile::encodeName(path).constData(), ShareUser, ShareUser);
+        if (old)
+            makeOld(path);
+        inode = inodeOf(path);
+    }
+
+    // Names given to the file by the other user, in the folder; "" when all were laid, else why not.
+    QString lay(const QString& folder, const QStringList& names) const
+    {
+        const UserRun laid = runAsUser(ShareUser, [&]() -> QString {
+            for (const QString& name : names)
+                if (::link(QFile::encodeName(path).constData(), QFile::encodeName(folder + QLatin1Char('/') + name).constData())
+                    != 0)
+                    return QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + name;
+            return QString();
+        });
+        return laid.ok() ? laid.told : QString::fromStdString(laid.describe());
+    }
+};
+
+QStringList numbered(const QString& pattern, int count)
+{
+    QStringList names;
+    for (int n = 0; n < count; ++n)
+        names << pattern.arg(n);
+    return names;
+}
+
+// The settling of what copies left beside the data folder by the host, in a process of its own.
+// `stopped`: the settling (which may settle a whole tree) stops itself at the first document it
+// carries, and goes on when the test lets it.
+std::unique_ptr<testsupport::ChildAsUser> hostSettles(const Trees& t, bool stopped)
+{
+    const QString share = t.folder.filePath("share");
+    return std::make_unique<testsupport::ChildAsUser>(HostUser, [share, stopped]() -> QString {
+        if (stopped)
+            StagedTreeCopy::setNameBudgetsForTests(0, 0);
+        datafiles::setTreeCopyStepHook([stopped, first = true](TreeCopyStep step) mutable {
+            if (stopped && step == TreeCopyStep::CarryingOver && std::exchange(first, false))
+                ::raise(SIGSTOP);
+        });
+        return StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), QStringLiteral("QVNET/RAzar"));
+    });
+}
+
+} // namespace
+
+// Another user of the share lays work folders of dead copies beside the host's data folder, as
+// cheaply as they can be laid: each an old tree with no record, many names given to one file of
+// theirs (names of no file the program keeps), a document of theirs and a temporary file a
+// writer left long ago among them. Each taking of the posting lock moves or removes no more of
+// those names than one settling may (here lowered to 20), the rest left for later, the work
+// folders it did not reach keeping their places: a few takings settle them, one settling
+// stopped half way for good and one stopped while another ran whole among them. Nothing is
+// lost: each document is carried into the data folder; every other name (the dead writer's
+// file too) is kept beside it, none carried into it. Real processes under two user ids.
+TEST(StagedTreeCopy, DeadTreesOfManyNamesAreSettledInPartsAcrossTakingsAndNothingIsLost)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    Trees t;
+    giveToTheHost(t.folder.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(t.host).constData(), 0777), 0);
+    const ShareUserFile theirs(t);
+    constexpr int Laid = 3, Names = 25, Budget = 20;
+    const UserRun made = runAsUser(ShareUser, [&]() -> QString {
+        ::umask(0);
+        for (int w = 0; w < Laid; ++w) {
+            const QString contacts = t.host + QStringLiteral("/.RAzar.~d%1/old/Contacts").arg(w);
+            if (!QDir().mkpath(contacts))
+                return QStringLiteral("not made");
+            datafilestest::writeBytes(contacts + QStringLiteral("/Lost%1.QVC").arg(w), "lost " + QByteArray::number(w));
+            // A temporary file of the program's naming, left by a writer long dead.
+            const QString stale = contacts + QStringLiteral("/.Lost%1.QVC.~c%1").arg(w);
+            datafilestest::writeBytes(stale, "a dead writer's");
+            makeOld(stale);
+        }
+        return QString();
+    });
+    ASSERT_TRUE(made.ok() && made.told.isEmpty()) << made.describe() << made.told.toStdString();
+    for (int w = 0; w < Laid; ++w)
+        ASSERT_EQ(theirs.lay(t.host + QStringLiteral("/.RAzar.~d%1/old/Contacts").arg(w),
+                             numbered(QStringLiteral("note %1"), Names)),
+                  QString());
+    const size_t laid = filesOfWorkFolders(t.host).size();
+    ASSERT_EQ(laid, size_t(Laid * (Names + 2)));
+    StagedTreeCopy::setNameBudgetsForTests(0, Budget);
+
+    // The first taking settles a part of the oldest; the others, not reached, keep their places.
+    (void)hostTakesTheLock(t.destination);
+    const size_t afterOne = filesOfWorkFolders(t.host).size();
+    EXPECT_LE(laid - std::min(laid, afterOne), size_t(Budget));
+    EXPECT_LT(afterOne, laid);
+    const QStringList waiting = stagingFolders(t.host);
+    EXPECT_FALSE(waiting.contains(QStringLiteral(".RAzar.~d0")));
+    EXPECT_TRUE(waiting.contains(QStringLiteral(".RAzar.~d1")) && waiting.contains(QStringLiteral(".RAzar.~d2")))
+        << waiting.join(QLatin1Char(' ')).toStdString();
+
+    // One settling stops half way, at the first document it carries, and never goes on.
+    {
+        const auto dead = hostSettles(t, true);
+        ASSERT_TRUE(dead->waitUntilStopped());
+    }
+    // Another stops likewise, and goes on once a third has run whole meanwhile.
+    const auto stopped = hostSettles(t, true);
+    ASSERT_TRUE(stopped->waitUntilStopped());
+    EXPECT_TRUE(hostSettles(t, false)->wait().ok());
+    stopped->resume();
+    EXPECT_TRUE(stopped->wait().ok());
+
+    size_t left = filesOfWorkFolders(t.host).size();
+    int takings = 0;
+    while (left > 0 && takings < 20) {
+        const Take take = hostTakesTheLock(t.destination);
+        ++takings;
+        const size_t now = filesOfWorkFolders(t.host).size();
+        EXPECT_LE(left - std::min(left, now), size_t(Budget)) << "taking " << takings;
+        EXPECT_LT(now, left) << "taking " << takings << " settled nothing";
+        left = now;
+    }
+    StagedTreeCopy::setNameBudgetsForTests(0, 0);
+    EXPECT_EQ(left, 0u);
+    EXPECT_GE(takings, 1);
+    EXPECT_EQ(stagingFolders(t.host), QStringList());
+
+    // Each document of theirs in the data folder, every other name kept beside it, once.
+    for (int w = 0; w < Laid; ++w)
+        EXPECT_EQ(datafilestest::contentOf(t.destination + QStringLiteral("/Contacts/Lost%1.QVC").arg(w)),
+                  "lost " + QByteArray::number(w));
+    const std::multimap<QString, ino_t> kept = filesKept(t.host);
+    EXPECT_EQ(kept.size(), size_t(Laid * (Names + 1)));
+    for (const auto& [path, inode] : kept) {
+        if (QFileInfo(path).fileName().startsWith(QLatin1String(".Lost")))
+            continue;
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QLatin1String("note "))) << path.toStdString();
+        EXPECT_EQ(inode, theirs.inode) << path.toStdString();
+    }
+    for (int w = 0; w < Laid; ++w)
+        EXPECT_EQ(kept.count(QStringLiteral("Contacts/.Lost%1.QVC.~c%1").arg(w)), 1u) << w;
+    for (const QString& name : numbered(QStringLiteral("note %1"), Names))
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                [&name](const auto& file) { return QFileInfo(file.first).fileName() == name; }),
+                  Laid)
+            << name.toStdString();
+    for (const auto& [path, inode] : filesBelow(t.destination))
+        EXPECT_NE(inode, theirs.inode) << path.toStdString() << " was carried into the data folder";
+}
+
+// Another user of the share lays in the host's data folder many names of no file the program
+// keeps, and temporary files of the program's naming their writers left long ago, at one link
+// each, beside the documents, locks and a save going on of theirs; the host copies its data tree
+// over the folder (a document and another such name saved meanwhile, right before the
+// exchange). The copy takes along every file of the program's, and no more of the others than
+// a copy takes (here lowered to 10): the rest leave the data folder with the old tree and are
+// kept beside it whole, told, none removed. The next copy takes the others left along again,
+// and keeps nothing more. Real processes under two user ids.
+TEST(StagedTreeCopy, ACopyTakesAlongEveryFileOfTheProgramsAndOfTheOthersNoMoreThanItsBudget)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    Trees t;
+    giveToTheHost(t.folder.path());
+    const QString contacts = t.destination + QStringLiteral("/Contacts");
+    ASSERT_EQ(::chmod(QFile::encodeName(contacts).constData(), 0777), 0);
+    const ShareUserFile theirs(t, true);
+    constexpr int Notes = 30, Stale = 5, Budget = 10;
+    const QStringList othersLaid = numbered(QStringLiteral("note %1"), Notes) + numbered(QStringLiteral(".Old%1.QVC.~a%1"), Stale);
+    ASSERT_EQ(theirs.lay(contacts, othersLaid), QString());
+    const auto saveAsTheShareUser = [](const std::map<QString, QByteArray>& files) {
+        const UserRun saved = runAsUser(ShareUser, [&files]() -> QString {
+            for (const auto& [path, bytes] : files)
+                datafilestest::writeBytes(path, bytes);
+            return QString();
+        });
+        EXPECT_TRUE(saved.ok()) << saved.describe();
+    };
+    saveAsTheShareUser({{contacts + QStringLiteral("/Theirs.QVC"), "their company"},
+                        {contacts + QStringLiteral("/Theirs.QVC.tmp"), "their edit lock"},
+                        {contacts + QStringLiteral("/.Theirs.QVC.~1f"), "their save going on"}});
+    StagedTreeCopy::setNameBudgetsForTests(Budget, 0);
+
+    // The host's copy, stopped right before its exchange when `lastMoment`; what it told.
+    const auto hostCopies = [&t](bool lastMoment, const std::function<void()>& meanwhile) {
+        testsupport::ChildAsUser copy(HostUser, [&t, lastMoment]() -> QString {
+            datafiles::setTreeCopyStepHook([lastMoment](TreeCopyStep step) {
+                if (step == TreeCopyStep::ExchangeNext && lastMoment)
+                    ::raise(SIGSTOP);
+            });
+            QString kept;
+            const platform::FileResult result = datafiles::HostDataCopy::copy(t.source, t.destination, {}, {}, &kept);
+            return result ? kept : QStringLiteral("failed: ") + result.error;
+        });
+        if (lastMoment && copy.waitUntilStopped()) {
+            meanwhile();
+            copy.resume();
+        }
+        const UserRun copied = copy.wait();
+        EXPECT_TRUE(copied.ok()) << copied.describe();
+        return copied.told;
+    };
+    const QString told = hostCopies(true, [&] {
+        saveAsTheShareUser({{contacts + QStringLiteral("/Late.QVC"), "saved late"},
+                            {contacts + QStringLiteral("/late note"), "laid late"}});
+    });
+
+    // Every file of the program's in the data folder: the source's (where the share's is not
+    // newer), the host's, theirs.
+    std::map<QString, QByteArray> tree = treeOf(t.destination);
+    std::map<QString, QByteArray> expected = treeOf(t.source);
+    expected.erase(QStringLiteral("Items/.a.QVI.~1f2e")); // a save going on here is no document
+    expected[QStringLiteral("Items/d0/f0.QVI")] = "the host's old f0";
+    expected.insert({{"Items/host only.QVI", "kept"},
+                     {"Contacts/c.QVC", "kept too"},
+                     {"Contacts/Theirs.QVC", "their company"},
+                     {"Contacts/Theirs.QVC.tmp", "their edit lock"},
+                     {"Contacts/.Theirs.QVC.~1f", "their save going on"},
+                     {"Contacts/Late.QVC", "saved late"}});
+    for (const auto& [path, bytes] : expected)
+        EXPECT_EQ(tree[path], bytes) << path.toStdString();
+    // Of the others, as many as the copy takes; the rest, and the one laid late, kept beside it.
+    std::set<std::string> taken, all;
+    for (const QString& name : othersLaid)
+        if (tree.count(QStringLiteral("Contacts/") + name))
+            taken.insert(name.toStdString());
+    EXPECT_EQ(taken.size(), size_t(Budget));
+    const std::multimap<QString, ino_t> kept = filesKept(t.host);
+    all = taken;
+    for (const auto& [path, inode] : kept) {
+        if (path == QLatin1String("Contacts/late note"))
+            continue;
+        EXPECT_EQ(inode, theirs.inode) << path.toStdString();
+        EXPECT_TRUE(all.insert(QFileInfo(path).fileName().toStdString()).second)
+            << path.toStdString() << " is both in the copy and kept";
+    }
+    std::set<std::string> laid;
+    for (const QString& name : othersLaid)
+        laid.insert(name.toStdString());
+    EXPECT_EQ(all, laid);
+    EXPECT_EQ(kept.count(QStringLiteral("Contacts/late note")), 1u);
+    EXPECT_EQ(kept.size(), othersLaid.size() - Budget + 1);
+    const QStringList keptFolders = QDir(t.host).entryList({QStringLiteral("RAzar kept *")}, QDir::Dirs);
+    ASSERT_EQ(keptFolders.size(), 1);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The data folder \"%1\" held %2 files of no kind Quorvane keeps, more "
+                                               "than a copy takes along (%3 at most): they are not in the copy, but "
+                                               "kept as found, with the folders that hold them, in \"%4/%5\" (")
+                                    .arg(t.destination)
+                                    .arg(othersLaid.size() - Budget)
+                                    .arg(Budget)
+                                    .arg(t.host, keptFolders.first())))
+        << told.toStdString();
+    EXPECT_EQ(stagingFolders(t.host), QStringList());
+
+    // The next copy takes the others left in the data folder along again, and keeps no more.
+    EXPECT_EQ(hostCopies(false, {}), QString());
+    StagedTreeCopy::setNameBudgetsForTests(0, 0);
+    tree = treeOf(t.destination);
+    std::set<std::string> takenAgain;
+    for (const QString& name : othersLaid)
+        if (tree.count(QStringLiteral("Contacts/") + name))
+            takenAgain.insert(name.toStdString());
+    EXPECT_EQ(takenAgain, taken);
+    EXPECT_EQ(QDir(t.host).entryList({QStringLiteral("RAzar kept *")}, QDir::Dirs), keptFolders);
+}
+
+// A copy dies right as the data folder steps aside for the new tree, where two names cannot be
+// exchanged: the data folder lies in the copy's work folder, beside its staging folder and its
+// record. The settlings that follow (each moving or removing no more names than one may, here
+// lowered to 20) put the data folder back and remove the staging folder in parts: its record
+// first, so that what is left of it is never settled by a record that no longer tells what it
+// holds. One of them is stopped right after that removal, and never goes on. The data folder
+// comes back whole, as it was. Real processes.
+TEST(StagedTreeCopy, ACopyDeadAsTheDataFolderSteppedAsideIsSettledInPartsAndTheDataFolderComesBackWhole)
+{
+    Trees t;
+    const std::map<QString, QByteArray> before = treeOf(t.destination);
+    const QString share = t.folder.filePath("share");
+    const UserRun died = runAsUser(::geteuid(), [&]() -> QString {
+        StagedTreeCopy::setExchangeUnsupportedForTests(true);
+        datafiles::setTreeCopyStepHook([](TreeCopyStep step) {
+            if (step == TreeCopyStep::SteppedAside)
+                ::_exit(0);
+        });
+        datafiles::TreeCopyOptions options;
+        options.share = share;
+        (void)StagedTreeCopy::copy(t.source, t.destination, options);
+        return QStringLiteral("not dead");
+    });
+    ASSERT_TRUE(died.ok() && died.told.isEmpty()) << died.describe() << died.told.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(t.destination));
+    const QStringList work = stagingFolders(t.host);
+    ASSERT_EQ(work.size(), 1);
+    const size_t staged = filesBelow(t.host + QLatin1Char('/') + work.first() + QStringLiteral("/tree")).size();
+    ASSERT_GT(staged, 100u);
+    constexpr int Budget = 20;
+    StagedTreeCopy::setNameBudgetsForTests(0, Budget);
+
+    const auto settles = [&share](bool stopped) {
+        return std::make_unique<testsupport::ChildAsUser>(::geteuid(), [&share, stopped]() -> QString {
+            datafiles::setTreeCopyStepHook([stopped, first = true](TreeCopyStep step) mutable {
+                if (stopped && step == TreeCopyStep::RecordRemoved && std::exchange(first, false))
+                    ::raise(SIGSTOP);
+            });
+            return StagedTreeCopy::revokeStaging(platform::ConfinedFolder(share), QStringLiteral("QVNET/RAzar"));
+        });
+    };
+    // Until the staging folder's removal begins: stopped right after its record went.
+    int settlings = 0;
+    for (bool stopped = false; !stopped && settlings < 10; ++settlings) {
+        const auto settling = settles(true);
+        stopped = settling->waitUntilStopped();
+        if (!stopped)
+            continue;
+        const QStringList left = stagingFolders(t.host);
+        ASSERT_EQ(left.size(), 1);
+        const QString folder = t.host + QLatin1Char('/') + left.first();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/seen")));
+        EXPECT_EQ(filesBelow(folder + QStringLiteral("/tree")).size(), staged);
+        EXPECT_EQ(treeOf(t.destination), before);
+    }
+    ASSERT_LT(settlings, 10) << "no settling came to the staging folder's removal";
+    // Then whole settlings, each within the budget, until nothing is left.
+    size_t left = filesOfWorkFolders(t.host).size();
+    while (left > 0 && settlings < 40) {
+        EXPECT_TRUE(settles(false)->wait().ok());
+        ++settlings;
+        const size_t now = filesOfWorkFolders(t.host).size();
+        EXPECT_LE(left - std::min(left, now), size_t(Budget));
+        EXPECT_LT(now, left);
+        left = now;
+    }
+    StagedTreeCopy::setNameBudgetsForTests(0, 0);
+    EXPECT_EQ(stagingFolders(t.host), QStringList());
+    EXPECT_EQ(treeOf(t.destination), before);
+}
+
+// Another user of the share lays in the host's data folder many names of no file the program
+// keeps and many temporary files of the program's naming left long ago, at one link each; the
+// host copies its tree over the folder (under strace). Whatever the copy leaves out of its tree
+// it passes by the name alone: no call of the copy names one of them, but for the temporary
+// files it looks at for their age, no more than it may (here lowered to 4, by the copy and by
+// the settling of its old tree each; and the others it takes along lowered to 5).
+TEST(StagedTreeCopy, ACopyNamesNoFileItLeavesOutButTheTemporaryFilesItMayLookAt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is missing (scripts/setup.sh installs it)";
+    Trees t;
+    const QString contacts = t.destination + QStringLiteral("/Contacts");
+    ASSERT_EQ(::chmod(QFile::encodeName(t.folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(contacts).constData(), 0777), 0);
+    const ShareUserFile theirs(t, true);
+    constexpr int Others = 5, Looks = 4;
+    const QStringList laid = numbered(QStringLiteral("note %1"), 40) + numbered(QStringLiteral(".Old%1.QVC.~b%1"), 20);
+    ASSERT_EQ(theirs.lay(contacts, laid), QString());
+
+    const QString log = t.folder.filePath("strace.log");
+    QProcess child;
+    testsupport::startHelper(child, QStringLiteral("TreeCopyStraceHelper.CopiesOnce"),
+                             {{"QUORVANE_COPY_SOURCE", t.source},
+                              {"QUORVANE_COPY_DESTINATION", t.destination},
+                              {"QUORVANE_OTHERS_PER_COPY", QString::number(Others)},
+                              {"QUORVANE_TEMPORARY_LOOKS", QString::number(Looks)}},
+                             {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"),
+                              QStringLiteral("-e"), QStringLiteral("trace=%file,%desc"), QStringLiteral("-e"),
+                              QStringLiteral("signal=none"), QStringLiteral("-o"), log});
+    ASSERT_TRUE(testsupport::helperPassed(child)) << child.readAll().toStdString();
+
+    const std::map<QString, QByteArray> tree = treeOf(t.destination);
+    QStringList taken, named;
+    QFile traced(log);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+    const QByteArray calls = traced.readAll();
+    for (const QString& name : laid) {
+        if (tree.count(QStringLiteral("Contacts/") + name))
+            taken << name;
+        else if (calls.contains(QFile::encodeName(QLatin1Char('"') + name + QLatin1Char('"')))
+                 || calls.contains(QFile::encodeName(QLatin1Char('/') + name + QLatin1Char('"'))))
+            named << name;
+    }
+    EXPECT_EQ(taken.size(), Others) << taken.join(QLatin1String(", ")).toStdString();
+    EXPECT_LE(named.size(), 2 * Looks) << named.join(QLatin1String(", ")).toStdString();
+    for (const QString& name : named)
+        EXPECT_TRUE(name.startsWith(QLatin1String(".Old"))) << name.toStdString() << " was looked at";
+    EXPECT_EQ(size_t(filesKept(t.host).size()), size_t(laid.size() - Others));
 }
 
 // A record that another user of the share makes larger between the settling's look at its size

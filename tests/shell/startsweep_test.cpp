@@ -8,15 +8,19 @@
 #include "datafiles/hostfile.h"
 #include "platform/safefile.h"
 #include "programfixture.h"
+#include "support/otheruser.h"
 #include "support/scopedmounts.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -61,7 +65,8 @@ void PrintTo(const LinkPlace& place, std::ostream* os)
     *os << place.name;
 }
 
-class StartSweep : public ProgramTest, public ::testing::WithParamInterface<LinkPlace> {
+// This computer as the host of a share in its temporary folder.
+class HostStart : public ProgramTest {
 protected:
     QString share() const { return folder.filePath(QStringLiteral("share/")); }
     QString contacts() const { return share() + QStringLiteral("QVNET/RAzar/Contacts/"); }
@@ -80,7 +85,20 @@ protected:
         ASSERT_TRUE(datafiles::WriteHostFile(host));
         ASSERT_TRUE(datafiles::SaveSettingsFile(host));
     }
+
+    // One start of the program as the host, ended again.
+    void startOnce()
+    {
+        makeProgram();
+        program->store().setNetworkPathTest([](const QString&) { return true; });
+        startProgram();
+        EXPECT_TRUE(main().isVisible());
+        EXPECT_TRUE(program->store().OptionHost.value());
+        program.reset();
+    }
 };
+
+class StartSweep : public HostStart, public ::testing::WithParamInterface<LinkPlace> {};
 
 TEST_P(StartSweep, RemovesNothingThroughALinkAndTakesTheSharesAge)
 {
@@ -128,5 +146,52 @@ INSTANTIATE_TEST_SUITE_P(Places, StartSweep,
                                            LinkPlace{"DeepBelowOnThisComputersDisk", "QVNET/RAzar/Contacts/Archive",
                                                      false}),
                          [](const ::testing::TestParamInfo<LinkPlace>& info) { return std::string(info.param.name); });
+
+// Another user of the share lays in the data folder temporary files of the program's naming that
+// their writers left long ago, and many names of no file the program keeps, one link each to a
+// file of theirs. Each start looks at no more such temporary files than one sweep may (here
+// lowered to 10): it removes that many, the next start the next ones; a name of any other kind
+// costs the sweep no look and stays, as the program's own documents do. Real processes under
+// two user ids (the share's other user lays them).
+TEST_F(HostStart, EachStartSweepsNoMoreTemporaryFilesThanItsBudgetTheRestAtTheNext)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs two user ids: run as root";
+    constexpr uid_t ShareUser = 61001;
+    constexpr int Stale = 25, Notes = 200, Looks = 10;
+    ASSERT_NO_FATAL_FAILURE(writeHost());
+    folder.writeFile("share/QVNET/RAzar/Contacts/Bank.QVC", "the host's own");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(contacts()).constData(), 0777), 0);
+    const QString theirs = folder.makeFolder(QStringLiteral("theirs")) + QStringLiteral("/laid");
+    ASSERT_NO_FATAL_FAILURE(leave(theirs, 2 * Day));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), ShareUser, ShareUser), 0);
+    const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [&]() -> QString {
+        for (int n = 0; n < Stale + Notes; ++n) {
+            const QString name = n < Stale ? QStringLiteral(".C%1.QVC.~a%1").arg(n) : QStringLiteral("note %1").arg(n);
+            if (::link(QFile::encodeName(theirs).constData(), QFile::encodeName(contacts() + name).constData()) != 0)
+                return QString::fromLocal8Bit(std::strerror(errno));
+        }
+        return QString();
+    });
+    ASSERT_TRUE(laid.ok() && laid.told.isEmpty()) << laid.describe() << laid.told.toStdString();
+    const QStringList notes = QDir(contacts()).entryList({QStringLiteral("note *")}, QDir::Files);
+    ASSERT_EQ(notes.size(), Notes);
+
+    platform::setTemporaryLooksForTests(Looks);
+    int removed = 0;
+    platform::setStaleRemovalHook([&removed](const QString&) { ++removed; });
+    for (const int expected : {Looks, Looks, Stale - 2 * Looks, 0}) {
+        removed = 0;
+        startOnce();
+        EXPECT_EQ(removed, expected);
+    }
+    platform::setStaleRemovalHook({});
+    platform::setTemporaryLooksForTests(0);
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_EQ(QDir(contacts()).entryList({QStringLiteral(".C*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(contacts()).entryList({QStringLiteral("note *")}, QDir::Files), notes);
+    EXPECT_TRUE(QFile::exists(contacts() + QStringLiteral("Bank.QVC")));
+}
 
 } // namespace
