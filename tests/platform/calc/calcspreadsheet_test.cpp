@@ -10,7 +10,9 @@
 #include "platform/calc/calc.h"
 #include "platform/calc/calcspreadsheet.h"
 #include "platform/calc/officeprofile.h"
+#include "platform/confinedfolder.h"
 #include "platform/vb.h"
+#include "support/otheruser.h"
 #include "support/environmentoverride.h"
 
 #include <QBuffer>
@@ -26,7 +28,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -468,6 +473,61 @@ TEST_F(CalcTest, OpeningAWorkbookLeavesNoLockFileBesideIt)
         // call the workbook locked.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("user book.xls")});
     }
+}
+
+// A workbook in a shared folder (a form in the host's data folder, a workbook imported from
+// there) is handed to the office as a private copy read through the share: another user of the
+// share who lays, at its name, a link to a workbook of this computer's user has the open
+// refused, naming the link, and nothing of the victim's is opened. The share's own workbook
+// opens as before, and the office is never told the share's path.
+TEST_F(CalcTest, AWorkbookOfAShareIsOpenedWithoutFollowingAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the share takes root to play";
+    constexpr uid_t ShareUser = 61002;
+    const QString share = dir.filePath(QStringLiteral("share")) + QLatin1Char('/');
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(victim));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0700), 0);
+    const QString form = share + QStringLiteral("Form.xls");
+    const QString secret = victim + QStringLiteral("/mine.xls");
+    {
+        CalcSpreadsheet calc;
+        ASSERT_TRUE(calc.start());
+        for (const auto& [path, text] : {std::pair{form, QStringLiteral("the share's form")},
+                                         std::pair{secret, QStringLiteral("the victim's own")}}) {
+            ASSERT_TRUE(calc.addWorkbook());
+            calc.writeCell(QStringLiteral("A1"), text);
+            ASSERT_TRUE(calc.saveAs(path));
+        }
+    }
+    const int owner = 0;
+    platform::addSharedFolders({share}, &owner);
+    {
+        CalcSpreadsheet calc;
+        ASSERT_TRUE(calc.start());
+        ASSERT_TRUE(calc.openWorkbook(form, true)) << calc.lastError().toStdString();
+        EXPECT_EQ(calc.readCell(QStringLiteral("A1")), QStringLiteral("the share's form"));
+    }
+    const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [form, secret] {
+        const QByteArray aside = QFile::encodeName(form + QStringLiteral(".laid"));
+        return ::symlink(QFile::encodeName(secret).constData(), aside.constData()) == 0
+                && ::rename(aside.constData(), QFile::encodeName(form).constData()) == 0
+            ? QStringLiteral("laid")
+            : QString::fromLocal8Bit(std::strerror(errno));
+    });
+    ASSERT_TRUE(laid.ok()) << laid.describe();
+    ASSERT_EQ(laid.told, QStringLiteral("laid"));
+    {
+        CalcSpreadsheet calc;
+        ASSERT_TRUE(calc.start());
+        EXPECT_FALSE(calc.openWorkbook(form, true));
+        EXPECT_EQ(calc.lastError(), platform::ConfinedFolder::failure(form, QStringLiteral("read"), ELOOP));
+        EXPECT_FALSE(calc.writeCell(QStringLiteral("A1"), QStringLiteral("x"))) << "no workbook is open";
+    }
+    platform::dropSharedFolders(&owner);
 }
 
 // The columns that show a value within the rows asked, from a column on: from the sheet's text
