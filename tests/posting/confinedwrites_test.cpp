@@ -132,6 +132,52 @@ TEST_F(ConfinedPostingWrites, ALinkInTheShareRefusesThePostingAndNothingOutsideC
     }
 }
 
+// A posting may change a file of another shared folder the settings name than the one it posts
+// in (a transaction saved in the share of the host this computer used before): that file is
+// written by its path, not through the posting's share, and still through a handle on its own
+// share. Another user of that share swaps its transactions folder for a link to a folder of the
+// victim's: the posting is refused, naming the file, and nothing is made or changed there.
+TEST_F(ConfinedPostingWrites, AFileOfAnotherSharedFolderIsNotWrittenThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the share takes root to play";
+    constexpr uid_t ShareUser = 61002;
+    const QString folder = program.makeFolder(QStringLiteral("share/QVNET/RAzar")) + QLatin1Char('/');
+    const QString header = makeFile(folder + QStringLiteral("Transactions/42.QVTH"), "old header");
+    const QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString otherShare = other.path() + QStringLiteral("/before/");
+    const QString transactions = otherShare + QStringLiteral("QVNET/RAzar/Transactions");
+    const QString saved = makeFile(transactions + QStringLiteral("/9.QVT"), "old lines");
+    for (const QString& way : {other.path(), otherShare, otherShare + QStringLiteral("QVNET"), otherShare + QStringLiteral("QVNET/RAzar")})
+        ASSERT_EQ(::chmod(QFile::encodeName(way).constData(), 0777), 0);
+    const Victim victim(program, QStringLiteral("9.QVT"));
+    platform::addSharedFolders({otherShare}, &other);
+
+    const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [transactions, victim] {
+        const QByteArray name = QFile::encodeName(transactions);
+        const QByteArray aside = name + ".away";
+        return ::rename(name.constData(), aside.constData()) == 0
+                && ::symlink(QFile::encodeName(victim.folder).constData(), name.constData()) == 0
+            ? QStringLiteral("laid")
+            : QString::fromLocal8Bit(std::strerror(errno));
+    });
+    ASSERT_TRUE(laid.ok()) << laid.describe();
+    ASSERT_EQ(laid.told, QStringLiteral("laid"));
+
+    FileChangeSet files;
+    files.add(header, "new header");
+    files.add(saved, "new lines");
+    const FileChangeSet::Result result = files.commit(folder, [] { return true; });
+    platform::dropSharedFolders(&other);
+    EXPECT_EQ(result.outcome, FileChangeSet::Outcome::PutBack);
+    EXPECT_EQ(result.error, platform::ConfinedFolder::failure(saved, QStringLiteral("written"), ELOOP));
+    EXPECT_TRUE(victim.untouched());
+    EXPECT_EQ(contentOf(header), "old header");
+    EXPECT_EQ(contentOf(transactions + QStringLiteral(".away/9.QVT")), "old lines");
+    EXPECT_FALSE(PostingJournal::exists(folder));
+}
+
 // The two parties of a posting in two company files of the share; another user of the share
 // lays, at the second one's name, a link to the first. The parties are not taken for one file:
 // the link is refused, naming it, and nothing is moved. (Judged by the file the link leads to,
