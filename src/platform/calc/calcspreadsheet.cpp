@@ -55,7 +55,6 @@
 #include <set>
 #include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace css;
 
@@ -79,9 +78,10 @@ const char* filterFor(const QString& path)
     return "MS Excel 97";
 }
 
-// No form or workbook the program fills or imports comes near this; a larger one in a shared
-// folder is refused as damaged, before any of it is copied.
-constexpr qint64 LargestSharedWorkbook = qint64(512) << 20;
+// No form the program fills nor workbook it imports comes near this (an .xls of 65,536 rows of
+// 32 filled columns stays well below); a larger one in a shared folder is refused as damaged,
+// before any of it is read.
+constexpr qint64 LargestSharedWorkbook = qint64(128) << 20;
 
 // A workbook of a shared folder, copied into the private folder: read through a handle on the
 // share (a link at its name or on its way refused, a named pipe never waited on, nothing read
@@ -90,47 +90,19 @@ constexpr qint64 LargestSharedWorkbook = qint64(512) << 20;
 // path, or an empty text with `error` set.
 QString privateCopyOf(const QString& path, const QTemporaryDir& folder, QString& error)
 {
-    FileHandle source;
-    if (const int opened = openFileForReading(path, source); opened == ENOENT) {
-        error = QStringLiteral("The workbook %1 was not found.").arg(shownName(path));
-        return QString();
-    } else if (opened != 0) {
-        error = ConfinedFolder::failure(path, QStringLiteral("read"), opened);
-        return QString();
-    }
-    struct stat found {};
-    if (::fstat(source.fd(), &found) != 0) {
-        error = ConfinedFolder::failure(path, QStringLiteral("read"), errno);
-        return QString();
-    }
-    if (qint64(found.st_size) > LargestSharedWorkbook) {
-        error = tooLargeSentence(path, qint64(found.st_size), LargestSharedWorkbook);
+    QByteArray bytes;
+    if (const FileResult read = readWholeFile(path, LargestSharedWorkbook, bytes); !read) {
+        struct stat found {};
+        error = statusOf(path, found) == ENOENT ? QStringLiteral("The workbook %1 was not found.").arg(shownName(path))
+                                                : read.error;
         return QString();
     }
     const QString copy = folder.filePath(QStringLiteral("shared.") + QFileInfo(path).suffix());
     QFile target(copy);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.flush()) {
         error = QStringLiteral("The workbook %1 could not be copied for the spreadsheet program: %2")
                     .arg(shownName(path), target.errorString());
         return QString();
-    }
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (qint64 left = qint64(found.st_size); left > 0;) {
-        const ssize_t n = ::read(source.fd(), buffer.data(), size_t(std::min<qint64>(left, buffer.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = ConfinedFolder::failure(path, QStringLiteral("read"), errno);
-            return QString();
-        }
-        if (n == 0)
-            break; // shortened meanwhile: what it holds now is what is opened
-        if (target.write(buffer.constData(), n) != n) {
-            error = QStringLiteral("The workbook %1 could not be copied for the spreadsheet program: %2")
-                        .arg(shownName(path), target.errorString());
-            return QString();
-        }
-        left -= n;
     }
     return copy;
 }

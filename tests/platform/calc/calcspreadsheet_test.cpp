@@ -11,6 +11,7 @@
 #include "platform/calc/calcspreadsheet.h"
 #include "platform/calc/officeprofile.h"
 #include "platform/confinedfolder.h"
+#include "platform/safefile.h"
 #include "platform/vb.h"
 #include "support/otheruser.h"
 #include "support/environmentoverride.h"
@@ -31,6 +32,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -476,10 +479,10 @@ TEST_F(CalcTest, OpeningAWorkbookLeavesNoLockFileBesideIt)
 }
 
 // A workbook in a shared folder (a form in the host's data folder, a workbook imported from
-// there) is handed to the office as a private copy read through the share: another user of the
-// share who lays, at its name, a link to a workbook of this computer's user has the open
-// refused, naming the link, and nothing of the victim's is opened. The share's own workbook
-// opens as before, and the office is never told the share's path.
+// there) is handed to the office as a private copy read through the share. Another user of the
+// share lays at its name a link to a workbook of this computer's user, a named pipe, or a
+// sparse file larger than any workbook: each open is refused, naming the file and why, without
+// waiting, and nothing of the victim's is opened. The share's own workbook opens as before.
 TEST_F(CalcTest, AWorkbookOfAShareIsOpenedWithoutFollowingAnotherUsersLink)
 {
     if (::geteuid() != 0)
@@ -511,20 +514,39 @@ TEST_F(CalcTest, AWorkbookOfAShareIsOpenedWithoutFollowingAnotherUsersLink)
         ASSERT_TRUE(calc.openWorkbook(form, true)) << calc.lastError().toStdString();
         EXPECT_EQ(calc.readCell(QStringLiteral("A1")), QStringLiteral("the share's form"));
     }
-    const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [form, secret] {
-        const QByteArray aside = QFile::encodeName(form + QStringLiteral(".laid"));
-        return ::symlink(QFile::encodeName(secret).constData(), aside.constData()) == 0
-                && ::rename(aside.constData(), QFile::encodeName(form).constData()) == 0
-            ? QStringLiteral("laid")
-            : QString::fromLocal8Bit(std::strerror(errno));
-    });
-    ASSERT_TRUE(laid.ok()) << laid.describe();
-    ASSERT_EQ(laid.told, QStringLiteral("laid"));
-    {
+    constexpr qint64 Oversized = (qint64(128) << 20) + 1;
+    const struct {
+        const char* what;
+        std::function<int(const QByteArray& at)> lay; // 0 or the error
+        QString told;
+    } cases[] = {
+        {"a link to the victim's workbook",
+         [&](const QByteArray& at) { return ::symlink(QFile::encodeName(secret).constData(), at.constData()) == 0 ? 0 : errno; },
+         platform::ConfinedFolder::failure(form, QStringLiteral("read"), ELOOP)},
+        {"a named pipe", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0666) == 0 ? 0 : errno; },
+         platform::ConfinedFolder::failure(form, QStringLiteral("read"), EINVAL)},
+        {"a sparse file larger than any workbook",
+         [](const QByteArray& at) {
+             const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+             return fd >= 0 && ::ftruncate(fd, Oversized) == 0 && ::close(fd) == 0 ? 0 : errno;
+         },
+         platform::tooLargeSentence(form, Oversized, qint64(128) << 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [&c, form] {
+            const QByteArray aside = QFile::encodeName(form + QStringLiteral(".laid"));
+            const int error = c.lay(aside);
+            return error == 0 && ::rename(aside.constData(), QFile::encodeName(form).constData()) == 0
+                ? QStringLiteral("laid")
+                : QString::fromLocal8Bit(std::strerror(error != 0 ? error : errno));
+        });
+        ASSERT_TRUE(laid.ok()) << laid.describe();
+        ASSERT_EQ(laid.told, QStringLiteral("laid"));
         CalcSpreadsheet calc;
         ASSERT_TRUE(calc.start());
         EXPECT_FALSE(calc.openWorkbook(form, true));
-        EXPECT_EQ(calc.lastError(), platform::ConfinedFolder::failure(form, QStringLiteral("read"), ELOOP));
+        EXPECT_EQ(calc.lastError(), c.told);
         EXPECT_FALSE(calc.writeCell(QStringLiteral("A1"), QStringLiteral("x"))) << "no workbook is open";
     }
     platform::dropSharedFolders(&owner);
