@@ -9,6 +9,7 @@
 
 #include "platform/calc/calc.h"
 #include "platform/calc/calcspreadsheet.h"
+#include "platform/calc/officeleftovers.h"
 #include "platform/calc/officeprofile.h"
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
@@ -35,6 +36,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -550,6 +552,47 @@ TEST_F(CalcTest, AWorkbookOfAShareIsOpenedWithoutFollowingAnotherUsersLink)
         EXPECT_FALSE(calc.writeCell(QStringLiteral("A1"), QStringLiteral("x"))) << "no workbook is open";
     }
     platform::dropSharedFolders(&owner);
+}
+
+// The start's sweep of what killed offices left in the temporary folder removes the profile
+// folders of this user's programs that are gone, and nothing else: not the folder of a program
+// still running, and not a folder of that name another user of the computer made (whose
+// content that user could swap for a link while it is removed).
+TEST(OfficeLeftovers, SweepsOnlyThisUsersProfilesOfProgramsGone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the computer takes root to play";
+    constexpr uid_t OtherUser = 61002;
+    const QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
+    const testsupport::EnvironmentOverride tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const QString prefix = temp.filePath(QStringLiteral("quorvane-office-"));
+    const QString ours = prefix + QString::number(gone) + QStringLiteral("-ours");
+    const QString running = prefix + QString::number(::getpid()) + QStringLiteral("-running");
+    const QString theirs = prefix + QString::number(gone) + QStringLiteral("-theirs");
+    const QString linked = prefix + QString::number(gone) + QStringLiteral("-linked");
+    const QString mine = temp.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(ours + QStringLiteral("/user")) && QDir().mkpath(running + QStringLiteral("/user"))
+                && QDir().mkpath(mine + QStringLiteral("/kept")));
+    // Another user's folder of that name, and his link of that name to a folder of this user's.
+    const testsupport::UserRun made = testsupport::runAsUser(OtherUser, [theirs, linked, mine] {
+        return QDir().mkpath(theirs + QStringLiteral("/user")) && QFile::link(mine, linked) ? QStringLiteral("made")
+                                                                                            : QStringLiteral("not made");
+    });
+    ASSERT_TRUE(made.ok()) << made.describe();
+    ASSERT_EQ(made.told, QStringLiteral("made"));
+
+    platform::calc::OfficeLeftovers::sweep();
+    EXPECT_FALSE(QFileInfo::exists(ours));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/user")));
+    EXPECT_TRUE(QFileInfo::exists(theirs + QStringLiteral("/user")));
+    EXPECT_TRUE(QFileInfo::exists(mine + QStringLiteral("/kept")));
 }
 
 // The columns that show a value within the rows asked, from a column on: from the sheet's text
