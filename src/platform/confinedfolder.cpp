@@ -429,6 +429,10 @@ int readWholeOpen(int fd, qint64 limit, QByteArray& bytes, struct stat* found)
 
 int ConfinedFolder::openParent(const QString& relative, FileHandle& folder, QByteArray& leaf) const
 {
+    // A folder that could not be opened tells why (a link of another user's on the way to it),
+    // whatever the name: a path spelled otherwise than the folder has no name below it then.
+    if (!isOpen())
+        return m_openError != 0 ? m_openError : ENOENT;
     const QList<QByteArray> parts = partsOf(relative);
     if (parts.isEmpty())
         return EXDEV;

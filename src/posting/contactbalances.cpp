@@ -1,5 +1,6 @@
 #include "posting/contactbalances.h"
 
+#include "platform/confinedfolder.h"
 #include "platform/vb.h"
 #include "posting/filechangeset.h"
 
@@ -9,9 +10,16 @@ namespace posting {
 
 namespace {
 
-// Two spellings of one file are one file.
+// Two spellings of one file are one file. Below a shared folder no link is followed: a link
+// another user of the share laid at a company file's name, to the other party's file, would
+// otherwise make the two one file, and this posting would move both contacts in that one and
+// tell it posted. There the name below the share decides, however the share itself is spelled.
 QString keyOf(const QString& path)
 {
+    if (const QString share = platform::sharedFolderOf(path); !share.isEmpty()) {
+        const QString below = platform::ConfinedFolder(share).relativeName(path);
+        return below.isEmpty() ? path : share + below;
+    }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }

@@ -61,7 +61,7 @@ private:
     CompanyFile* fileOf(const QString& path);
     Status move(const Party& party);
 
-    std::map<QString, CompanyFile> m_files; // by the file's canonical path
+    std::map<QString, CompanyFile> m_files; // by the file's key: its name below a share, else its canonical path
     std::vector<QString> m_order;           // the keys, first use first
     Party m_problemParty;
     QString m_error;

@@ -12,6 +12,7 @@
 #include "datafiles/settingsstore.h"
 #include "platform/confinedfolder.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 #include "recordingshell.h"
 #include "support/childprompts.h"
 #include "support/otheruser.h"
@@ -192,6 +193,44 @@ TEST_F(TheWayToAShare, AFolderAboveTheShareSwappedForAnotherUsersLinkRefusesTheH
         ASSERT_TRUE(QFile::remove(drive() + "Dept"));
         ASSERT_TRUE(QDir().rename(drive() + "Dept.moved", drive() + "Dept"));
     }
+}
+
+// A document of the share named by the drive's own path, not through the user's link that the
+// settings name the share by (as a file dialog that walked the drive gives it): it is a file of
+// the share all the same. The other user swaps the department's folder for a link to the host
+// user's own folder, which holds the same folders: the save is refused, naming the document and
+// the link, and nothing is written in the host user's folder.
+TEST_F(TheWayToAShare, ADocumentSpelledByTheDrivesPathIsNotSavedThroughAnotherUsersLink)
+{
+    const QString items = "Company/QVNET/RAzar/Items";
+    ASSERT_TRUE(QDir().mkpath(home() + "private/" + items));
+    QString made = home() + "private";
+    for (const QString& part : items.split('/'))
+        own(made += '/' + part, HostUser, 0700);
+    own(drive() + "Dept/Company/QVNET/RAzar", HostUser, 0777);
+    ASSERT_TRUE(QDir().mkpath(drive() + "Dept/" + items));
+    own(drive() + "Dept/" + items, HostUser, 0777);
+    const QString document = drive() + "Dept/" + items + "/Oak.QVI";
+    const auto save = [this, &document](const QByteArray& bytes) {
+        return asTheHost([&document, &bytes](SettingsStore&) {
+            const platform::FileResult written = platform::writeFileAtomically(document, bytes);
+            return written ? QStringLiteral("written") : written.error;
+        });
+    };
+
+    const UserRun first = save("first");
+    ASSERT_TRUE(first.ok()) << first.status;
+    ASSERT_EQ(first.told, QStringLiteral("written"));
+    ASSERT_EQ(contentOf(document), "first");
+
+    const auto before = treeOf(home() + "private");
+    ASSERT_EQ(swapTheDepartmentFor(home() + "private").told, QStringLiteral("swapped"));
+    const UserRun second = save("second");
+    EXPECT_TRUE(second.ok()) << second.status;
+    EXPECT_EQ(second.told, platform::ConfinedFolder::failure(document, QStringLiteral("written"), ELOOP));
+    EXPECT_EQ(treeOf(home() + "private"), before);
+    EXPECT_EQ(contentOf(drive() + "Dept.moved/" + items + "/Oak.QVI"), "first");
+    ASSERT_NO_FATAL_FAILURE(putTheDepartmentBack());
 }
 
 // Another user of the drive makes the host file one that the host's user may not read: the

@@ -8,9 +8,14 @@
 #include "crashscenario.h"
 #include "postingfixture.h"
 #include "platform/safefile.h"
+#include "platform/confinedfolder.h"
+#include "platform/decimal.h"
+#include "posting/companyfile.h"
+#include "posting/contactbalances.h"
 #include "posting/filechangeset.h"
 #include "posting/postingjournal.h"
 #include "support/pinnedclock.h"
+#include "support/otheruser.h"
 #include "support/qtprinters.h"
 #include "support/tempprogramfolder.h"
 
@@ -19,8 +24,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace posting;
@@ -120,6 +130,124 @@ TEST_F(ConfinedPostingWrites, ALinkInTheShareRefusesThePostingAndNothingOutsideC
                 QDir(path).removeRecursively();
         }
     }
+}
+
+// A posting may change a file of another shared folder the settings name than the one it posts
+// in (a transaction saved in the share of the host this computer used before): that file is
+// written by its path, not through the posting's share, and still through a handle on its own
+// share. Another user of that share swaps its transactions folder for a link to a folder of the
+// victim's: the posting is refused, naming the file, and nothing is made or changed there.
+TEST_F(ConfinedPostingWrites, AFileOfAnotherSharedFolderIsNotWrittenThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the share takes root to play";
+    constexpr uid_t ShareUser = 61002;
+    const QString folder = program.makeFolder(QStringLiteral("share/QVNET/RAzar")) + QLatin1Char('/');
+    const QString header = makeFile(folder + QStringLiteral("Transactions/42.QVTH"), "old header");
+    const QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString otherShare = other.path() + QStringLiteral("/before/");
+    const QString transactions = otherShare + QStringLiteral("QVNET/RAzar/Transactions");
+    const QString saved = makeFile(transactions + QStringLiteral("/9.QVT"), "old lines");
+    for (const QString& way : {other.path(), otherShare, otherShare + QStringLiteral("QVNET"), otherShare + QStringLiteral("QVNET/RAzar")})
+        ASSERT_EQ(::chmod(QFile::encodeName(way).constData(), 0777), 0);
+    const Victim victim(program, QStringLiteral("9.QVT"));
+    platform::addSharedFolders({otherShare}, &other);
+
+    const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [transactions, victim] {
+        const QByteArray name = QFile::encodeName(transactions);
+        const QByteArray aside = name + ".away";
+        return ::rename(name.constData(), aside.constData()) == 0
+                && ::symlink(QFile::encodeName(victim.folder).constData(), name.constData()) == 0
+            ? QStringLiteral("laid")
+            : QString::fromLocal8Bit(std::strerror(errno));
+    });
+    ASSERT_TRUE(laid.ok()) << laid.describe();
+    ASSERT_EQ(laid.told, QStringLiteral("laid"));
+
+    FileChangeSet files;
+    files.add(header, "new header");
+    files.add(saved, "new lines");
+    const FileChangeSet::Result result = files.commit(folder, [] { return true; });
+    platform::dropSharedFolders(&other);
+    EXPECT_EQ(result.outcome, FileChangeSet::Outcome::PutBack);
+    EXPECT_EQ(result.error, platform::ConfinedFolder::failure(saved, QStringLiteral("written"), ELOOP));
+    EXPECT_TRUE(victim.untouched());
+    EXPECT_EQ(contentOf(header), "old header");
+    EXPECT_EQ(contentOf(transactions + QStringLiteral(".away/9.QVT")), "old lines");
+    EXPECT_FALSE(PostingJournal::exists(folder));
+}
+
+// The two parties of a posting in two company files of the share; another user of the share
+// lays, at the second one's name, a link to the first. The parties are not taken for one file:
+// the link is refused, naming it, and nothing is moved. (Judged by the file the link leads to,
+// both contacts were moved in the first file, the second left as it was, and the posting told
+// as done.) The share spelled through this user's own link to it is still one file with the
+// share's spelling: both contacts are moved in it, once each.
+TEST(ConfinedContactBalances, AnotherUsersLinkDoesNotMakeTwoCompanyFilesOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the share takes root to play";
+    constexpr uid_t ShareUser = 61002;
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString share = dir.path() + QStringLiteral("/share/");
+    const QString contacts = share + QStringLiteral("QVNET/RAzar/Contacts/");
+    QDir().mkpath(contacts);
+    const QString bank = contacts + QStringLiteral("Bank.QVC");
+    const QString shop = contacts + QStringLiteral("Shop.QVC");
+    const QString alias = dir.path() + QStringLiteral("/alias");
+    ASSERT_TRUE(QFile::link(share, alias));
+    for (const QString& folder : {dir.path(), share, share + QStringLiteral("QVNET"), share + QStringLiteral("QVNET/RAzar"), contacts})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    platform::addSharedFolders({share}, &share);
+
+    const struct {
+        const char* what;
+        bool linked;   // the other user's link stands at Shop.QVC
+        QString first; // the first party's file, as named
+    } cases[] = {
+        {"another user's link at the second file", true, bank},
+        {"the share spelled through the user's own link", false, alias + QStringLiteral("/QVNET/RAzar/Contacts/Bank.QVC")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(postingtest::writeCompanyFile(bank, {{QStringLiteral("Acme"), QStringLiteral("100")},
+                                                         {QStringLiteral("Oak"), QStringLiteral("5")}}));
+        QFile::remove(shop);
+        if (c.linked) {
+            const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [bank, shop] {
+                return ::symlink(QFile::encodeName(bank).constData(), QFile::encodeName(shop).constData()) == 0
+                    ? QStringLiteral("laid")
+                    : QString::fromLocal8Bit(std::strerror(errno));
+            });
+            ASSERT_TRUE(laid.ok()) << laid.describe();
+            ASSERT_EQ(laid.told, QStringLiteral("laid"));
+        }
+        const QByteArray before = contentOf(bank);
+        const QString second = c.linked ? shop : bank;
+        const std::vector<ContactBalances::Party> parties = {
+            {ContactBalances::Side::From, c.first, QStringLiteral("1"), QStringLiteral("Acme"), *platform::Decimal::fromText(QStringLiteral("-10"))},
+            {ContactBalances::Side::To, second, QStringLiteral("2"), QStringLiteral("Oak"), *platform::Decimal::fromText(QStringLiteral("10"))},
+        };
+        ContactBalances balances;
+        const ContactBalances::Status status = balances.apply(parties);
+        FileChangeSet files;
+        if (c.linked) {
+            EXPECT_EQ(status, ContactBalances::Status::FileUnreadable);
+            EXPECT_EQ(balances.error(), platform::ConfinedFolder::failure(shop, QStringLiteral("read"), ELOOP));
+            continue;
+        }
+        ASSERT_EQ(status, ContactBalances::Status::Ready);
+        balances.addFiles(files);
+        EXPECT_EQ(files.paths(), std::vector<QString>{c.first});
+        CompanyFile moved;
+        ASSERT_TRUE(moved.open(bank, files.bytesOf(c.first)));
+        EXPECT_EQ(moved.balanceText(1), QStringLiteral("90"));
+        EXPECT_EQ(moved.balanceText(2), QStringLiteral("15"));
+        EXPECT_EQ(contentOf(bank), before); // nothing reached the disk here
+    }
+    platform::dropSharedFolders(&share);
 }
 
 // A completion hands the entries of another installation's files to that installation's own

@@ -9,6 +9,8 @@
 #include "platform/calc/sheetformats.h"
 #include "platform/calc/sheettext.h"
 #include "platform/calc/unoarguments.h"
+#include "platform/confinedfolder.h"
+#include "platform/safefile.h"
 #include "platform/shownname.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -51,6 +53,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace css;
 
@@ -74,6 +78,35 @@ const char* filterFor(const QString& path)
     return "MS Excel 97";
 }
 
+// No form the program fills nor workbook it imports comes near this (an .xls of 65,536 rows of
+// 32 filled columns stays well below); a larger one in a shared folder is refused as damaged,
+// before any of it is read.
+constexpr qint64 LargestSharedWorkbook = qint64(128) << 20;
+
+// A workbook of a shared folder, copied into the private folder: read through a handle on the
+// share (a link at its name or on its way refused, a named pipe never waited on, nothing read
+// past the size it had at the open), so that the office, which opens a file by its path and
+// follows every link on it, is handed nothing another user of the share laid there. The copy's
+// path, or an empty text with `error` set.
+QString privateCopyOf(const QString& path, const QTemporaryDir& folder, QString& error)
+{
+    QByteArray bytes;
+    if (const FileResult read = readWholeFile(path, LargestSharedWorkbook, bytes); !read) {
+        struct stat found {};
+        error = statusOf(path, found) == ENOENT ? QStringLiteral("The workbook %1 was not found.").arg(shownName(path))
+                                                : read.error;
+        return QString();
+    }
+    const QString copy = folder.filePath(QStringLiteral("shared.") + QFileInfo(path).suffix());
+    QFile target(copy);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.flush()) {
+        error = QStringLiteral("The workbook %1 could not be copied for the spreadsheet program: %2")
+                    .arg(shownName(path), target.errorString());
+        return QString();
+    }
+    return copy;
+}
+
 } // namespace
 
 class CalcSpreadsheet::Impl {
@@ -93,6 +126,7 @@ public:
     std::optional<SheetText> shown; // what the active sheet shows, until the next change
     QString error;
     QString protectedPath; // the file of a workbook opened read-only
+    std::unique_ptr<QTemporaryDir> sharedCopy; // the private copy of a workbook of a shared folder
 
     // Runs an office call within the call time limit; an exception becomes a failure with
     // its message.
@@ -619,15 +653,31 @@ bool CalcSpreadsheet::openWorkbook(const QString& path, bool readOnly)
 {
     if (!d->needStarted())
         return false;
-    if (!QFileInfo(path).isFile()) {
+    // In a shared folder the office is handed a private copy, read through the share's handle:
+    // opened read-only, as from a template, the document is tied to no file either way.
+    const bool shared = readOnly && !sharedFolderOf(path).isEmpty();
+    if (!shared && !QFileInfo(path).isFile()) {
         d->error = QStringLiteral("The workbook %1 was not found.").arg(shownName(path));
         return false;
+    }
+    QString opening = path;
+    if (shared) {
+        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvane-shared-XXXXXX"));
+        if (!folder->isValid()) {
+            d->error = QStringLiteral("The workbook %1 could not be copied for the spreadsheet program: %2")
+                           .arg(shownName(path), folder->errorString());
+            return false;
+        }
+        opening = privateCopyOf(path, *folder, d->error);
+        if (opening.isEmpty())
+            return false;
+        d->sharedCopy = std::move(folder);
     }
     // The office refuses every change to a document it opened read-only, silently. So a
     // read-only workbook is opened as from a template: an untitled copy that can be filled
     // but is tied to no file, so nothing can be written back over it.
     const bool opened = d->guarded(QStringLiteral("The workbook %1 could not be opened").arg(shownName(path)), [&] {
-        return d->load(fileUrl(path), {property(readOnly ? "AsTemplate" : "ReadOnly", uno::Any(readOnly))}, true);
+        return d->load(fileUrl(opening), {property(readOnly ? "AsTemplate" : "ReadOnly", uno::Any(readOnly))}, true);
     });
     d->protectedPath = opened && readOnly ? QFileInfo(path).canonicalFilePath() : QString();
     return opened;

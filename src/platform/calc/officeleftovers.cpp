@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -77,7 +78,14 @@ void OfficeLeftovers::sweep()
     const QDir temp(QDir::tempPath());
     for (const QString& name : namesStartingWith(temp, profilePrefix, QDir::Dirs)) {
         const pid_t owner = pid_t(name.mid(profilePrefix.size()).section(QLatin1Char('-'), 0, 0).toInt());
-        if (owner > 0 && !processAlive(owner))
+        if (owner <= 0 || processAlive(owner))
+            continue;
+        // Only a folder of this user's own is a profile of ours: anybody can make a folder of
+        // that name in the temporary folder, and swap what lies in it for a link while it is
+        // removed.
+        struct stat info {};
+        if (::lstat(QFile::encodeName(temp.filePath(name)).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == ::geteuid())
             QDir(temp.filePath(name)).removeRecursively();
     }
     const QString pipePrefix = QStringLiteral("OSL_PIPE_%1_quorvane_").arg(::getuid());

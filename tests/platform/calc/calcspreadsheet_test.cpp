@@ -9,8 +9,12 @@
 
 #include "platform/calc/calc.h"
 #include "platform/calc/calcspreadsheet.h"
+#include "platform/calc/officeleftovers.h"
 #include "platform/calc/officeprofile.h"
+#include "platform/confinedfolder.h"
+#include "platform/safefile.h"
 #include "platform/vb.h"
+#include "support/otheruser.h"
 #include "support/environmentoverride.h"
 
 #include <QBuffer>
@@ -26,7 +30,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -468,6 +478,121 @@ TEST_F(CalcTest, OpeningAWorkbookLeavesNoLockFileBesideIt)
         // call the workbook locked.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("user book.xls")});
     }
+}
+
+// A workbook in a shared folder (a form in the host's data folder, a workbook imported from
+// there) is handed to the office as a private copy read through the share. Another user of the
+// share lays at its name a link to a workbook of this computer's user, a named pipe, or a
+// sparse file larger than any workbook: each open is refused, naming the file and why, without
+// waiting, and nothing of the victim's is opened. The share's own workbook opens as before.
+TEST_F(CalcTest, AWorkbookOfAShareIsOpenedWithoutFollowingAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the share takes root to play";
+    constexpr uid_t ShareUser = 61002;
+    const QString share = dir.filePath(QStringLiteral("share")) + QLatin1Char('/');
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(victim));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0700), 0);
+    const QString form = share + QStringLiteral("Form.xls");
+    const QString secret = victim + QStringLiteral("/mine.xls");
+    {
+        CalcSpreadsheet calc;
+        ASSERT_TRUE(calc.start());
+        for (const auto& [path, text] : {std::pair{form, QStringLiteral("the share's form")},
+                                         std::pair{secret, QStringLiteral("the victim's own")}}) {
+            ASSERT_TRUE(calc.addWorkbook());
+            calc.writeCell(QStringLiteral("A1"), text);
+            ASSERT_TRUE(calc.saveAs(path));
+        }
+    }
+    const int owner = 0;
+    platform::addSharedFolders({share}, &owner);
+    {
+        CalcSpreadsheet calc;
+        ASSERT_TRUE(calc.start());
+        ASSERT_TRUE(calc.openWorkbook(form, true)) << calc.lastError().toStdString();
+        EXPECT_EQ(calc.readCell(QStringLiteral("A1")), QStringLiteral("the share's form"));
+    }
+    constexpr qint64 Oversized = (qint64(128) << 20) + 1;
+    const struct {
+        const char* what;
+        std::function<int(const QByteArray& at)> lay; // 0 or the error
+        QString told;
+    } cases[] = {
+        {"a link to the victim's workbook",
+         [&](const QByteArray& at) { return ::symlink(QFile::encodeName(secret).constData(), at.constData()) == 0 ? 0 : errno; },
+         platform::ConfinedFolder::failure(form, QStringLiteral("read"), ELOOP)},
+        {"a named pipe", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0666) == 0 ? 0 : errno; },
+         platform::ConfinedFolder::failure(form, QStringLiteral("read"), EINVAL)},
+        {"a sparse file larger than any workbook",
+         [](const QByteArray& at) {
+             const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+             return fd >= 0 && ::ftruncate(fd, Oversized) == 0 && ::close(fd) == 0 ? 0 : errno;
+         },
+         platform::tooLargeSentence(form, Oversized, qint64(128) << 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::UserRun laid = testsupport::runAsUser(ShareUser, [&c, form] {
+            const QByteArray aside = QFile::encodeName(form + QStringLiteral(".laid"));
+            const int error = c.lay(aside);
+            return error == 0 && ::rename(aside.constData(), QFile::encodeName(form).constData()) == 0
+                ? QStringLiteral("laid")
+                : QString::fromLocal8Bit(std::strerror(error != 0 ? error : errno));
+        });
+        ASSERT_TRUE(laid.ok()) << laid.describe();
+        ASSERT_EQ(laid.told, QStringLiteral("laid"));
+        CalcSpreadsheet calc;
+        ASSERT_TRUE(calc.start());
+        EXPECT_FALSE(calc.openWorkbook(form, true));
+        EXPECT_EQ(calc.lastError(), c.told);
+        EXPECT_FALSE(calc.writeCell(QStringLiteral("A1"), QStringLiteral("x"))) << "no workbook is open";
+    }
+    platform::dropSharedFolders(&owner);
+}
+
+// The start's sweep of what killed offices left in the temporary folder removes the profile
+// folders of this user's programs that are gone, and nothing else: not the folder of a program
+// still running, and not a folder of that name another user of the computer made (whose
+// content that user could swap for a link while it is removed).
+TEST(OfficeLeftovers, SweepsOnlyThisUsersProfilesOfProgramsGone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user of the computer takes root to play";
+    constexpr uid_t OtherUser = 61002;
+    const QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
+    const testsupport::EnvironmentOverride tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const QString prefix = temp.filePath(QStringLiteral("quorvane-office-"));
+    const QString ours = prefix + QString::number(gone) + QStringLiteral("-ours");
+    const QString running = prefix + QString::number(::getpid()) + QStringLiteral("-running");
+    const QString theirs = prefix + QString::number(gone) + QStringLiteral("-theirs");
+    const QString linked = prefix + QString::number(gone) + QStringLiteral("-linked");
+    const QString mine = temp.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(ours + QStringLiteral("/user")) && QDir().mkpath(running + QStringLiteral("/user"))
+                && QDir().mkpath(mine + QStringLiteral("/kept")));
+    // Another user's folder of that name, and his link of that name to a folder of this user's.
+    const testsupport::UserRun made = testsupport::runAsUser(OtherUser, [theirs, linked, mine] {
+        return QDir().mkpath(theirs + QStringLiteral("/user")) && QFile::link(mine, linked) ? QStringLiteral("made")
+                                                                                            : QStringLiteral("not made");
+    });
+    ASSERT_TRUE(made.ok()) << made.describe();
+    ASSERT_EQ(made.told, QStringLiteral("made"));
+
+    platform::calc::OfficeLeftovers::sweep();
+    EXPECT_FALSE(QFileInfo::exists(ours));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/user")));
+    EXPECT_TRUE(QFileInfo::exists(theirs + QStringLiteral("/user")));
+    EXPECT_TRUE(QFileInfo::exists(mine + QStringLiteral("/kept")));
 }
 
 // The columns that show a value within the rows asked, from a column on: from the sheet's text
