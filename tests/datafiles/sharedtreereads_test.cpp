@@ -430,6 +430,86 @@ TEST(SharedTreeReads, AFileLengthenedWhileItIsCopiedIsCopiedNoFurtherThanItWasWh
     EXPECT_EQ(QFileInfo(elm).size(), judged + 100000);
 }
 
+// The same with a sparse file of the other user's, which the copy reads where it holds bytes
+// and leaves holes where it holds none: laid out anew while the copy runs (so that the copy's
+// last look copies it again), and lengthened right after that look opened it, where its last
+// bytes run on, or past a hole at its end, with bytes or with a longer hole. The copy holds what
+// the file held when it was opened, holes and length as they were, and nothing it grew by.
+TEST(SharedTreeReads, ASparseFileLengthenedWhileItIsCopiedIsCopiedNoFurtherThanItWasWhenOpened)
+{
+    SKIP_UNLESS_TWO_USERS_WITH_PROTECTED_LINKS();
+    constexpr qint64 Size = OtherBound / 2;
+    constexpr qint64 More = 100000;
+    enum class Grown { Bytes, Hole };
+    struct Case {
+        const char* name;
+        bool endsInBytes; // else a hole runs to its end
+        Grown grown;
+    };
+    const Case cases[] = {
+        {"its last bytes run on", true, Grown::Bytes},
+        {"bytes written past a hole at its end", false, Grown::Bytes},
+        {"a hole at its end laid out further", false, Grown::Hole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostAndShare t;
+        const QString elm = t.data + QStringLiteral("/Items/Elm.QVI");
+        const auto layOut = [&] {
+            QFile file(elm);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("head") == 4);
+            ASSERT_TRUE(c.endsInBytes ? file.seek(Size - 4) && file.write("tail") == 4 : file.resize(Size));
+        };
+        ASSERT_NO_FATAL_FAILURE(layOut());
+        if (qint64(statusOf(elm).st_blocks) * 512 >= Size / 4)
+            GTEST_SKIP() << "this file system keeps no holes";
+        // The copy stops where its first look has opened the file, once the source is copied, where
+        // its last look has opened the file, and right before its exchange.
+        int stop = 0;
+        QByteArray judged;
+        std::optional<QByteArray> inTheCopy;
+        const UserRun run = t.copyAsTheHost(
+            [](TreeCopyStep step) { return step == TreeCopyStep::SourceCopied || step == TreeCopyStep::ChangesKept; },
+            [](TreeFileStep step, const QString& relative) {
+                return step == TreeFileStep::Judged && relative == QLatin1String("Items/Elm.QVI");
+            },
+            [&] {
+                switch (++stop) {
+                case 2:
+                    layOut(); // anew: the last look copies it again
+                    break;
+                case 3: {
+                    judged = contentOf(elm);
+                    QFile file(elm);
+                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                    if (c.grown == Grown::Bytes)
+                        ASSERT_TRUE(file.seek(Size) && file.write(QByteArray(More, 'b')) == More);
+                    else
+                        ASSERT_TRUE(file.resize(Size + More));
+                    break;
+                }
+                case 4: {
+                    const QStringList work = QDir(t.share + QStringLiteral("/QVNET"))
+                                                 .entryList({QStringLiteral(".RAzar.~*")}, QDir::Dirs | QDir::Hidden);
+                    ASSERT_EQ(work.size(), 1);
+                    inTheCopy = contentOf(t.share + QStringLiteral("/QVNET/") + work.first()
+                                          + QStringLiteral("/tree/Items/Elm.QVI"));
+                    break;
+                }
+                default:
+                    break;
+                }
+            });
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told, QStringLiteral("made\n"));
+        ASSERT_EQ(stop, 4) << "the copy did not stop where it was to";
+        ASSERT_EQ(judged.size(), Size);
+        ASSERT_TRUE(inTheCopy.has_value());
+        EXPECT_EQ(inTheCopy->size(), Size);
+        EXPECT_TRUE(*inTheCopy == judged) << "the copy holds other bytes than the file held when it was opened";
+    }
+}
+
 // The question about newer files, asked before the copy: the share's other user saved the
 // host's document anew since, so it is newer than the host's. Right before the question opens
 // the two to compare them, that user swaps its file for a named pipe, or for a file beyond its

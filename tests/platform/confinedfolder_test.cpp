@@ -1,5 +1,6 @@
 #include "platform/confinedfolder.h"
 #include "platform/safefile.h"
+#include "support/otheruser.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <cstring>
 #include <fcntl.h>
@@ -124,6 +126,48 @@ TEST_P(ConfinedFolderTest, OnlyARegularFileIsRead)
     FileHandle file;
     ASSERT_EQ(folder.openForReading("a/b/file.txt", file), 0);
     EXPECT_EQ(::fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+// A named pipe that nobody writes to holds whoever opens it for reading, until someone opens
+// it for writing: no read waits for one, in a share or elsewhere; each refuses it as no file.
+// (A watchdog, generous enough that only a read that waits outlasts it, ends the test
+// otherwise.)
+TEST_P(ConfinedFolderTest, APipeNobodyWritesToIsNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(share + "a/b/pipe.QVC").constData(), 0666), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside + "pipe.QVC").constData(), 0666), 0);
+    const int owner = 0;
+    const std::pair<const char*, std::function<int()>> reads[] = {
+        {"the whole file, below the folder",
+         [&] {
+             QByteArray bytes;
+             return ConfinedFolder(share).readWhole("a/b/pipe.QVC", 100, bytes);
+         }},
+        {"opened for reading, below the folder",
+         [&] {
+             FileHandle file;
+             return ConfinedFolder(share).openForReading("a/b/pipe.QVC", file);
+         }},
+        {"opened for reading by its path, in a shared folder",
+         [&] {
+             platform::addSharedFolders({share}, &owner);
+             FileHandle file;
+             return platform::openFileForReading(share + "a/b/pipe.QVC", file);
+         }},
+        {"opened for reading by its path, elsewhere",
+         [&] {
+             FileHandle file;
+             return platform::openFileForReading(outside + "pipe.QVC", file);
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        testsupport::ChildAsUser reader(::geteuid(), [&read = read] { return QString::fromStdString(nameOf(read())); });
+        ASSERT_TRUE(reader.endsWithin(std::chrono::minutes(2))) << "the read waited for a writer of the pipe";
+        const testsupport::UserRun run = reader.wait();
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told.toStdString(), nameOf(EINVAL));
+    }
 }
 
 TEST_P(ConfinedFolderTest, AFileLargerThanTheLimitIsNotRead)
