@@ -3,7 +3,6 @@
 #include "datafiles/stagedtreecopy.h"
 #include "platform/safefile.h"
 
-#include <QFile>
 #include <atomic>
 
 namespace datafiles::treecopy {
@@ -28,7 +27,7 @@ bool isProgramFileName(const QByteArray& name)
 
 bool isTemporaryName(const QByteArray& name)
 {
-    return name.startsWith('.') && platform::isTemporaryFileName(QFile::decodeName(name));
+    return platform::isTemporaryFileName(name);
 }
 
 qint64 othersPerCopy()

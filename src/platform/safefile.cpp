@@ -471,6 +471,11 @@ bool isTemporaryFileName(const QString& fileName)
         && isTemporaryTail(QStringView(fileName).mid(mark + 2));
 }
 
+bool isTemporaryFileName(const QByteArray& listedName)
+{
+    return listedName.startsWith('.') && isTemporaryFileName(QFile::decodeName(listedName));
+}
+
 bool isTemporaryFileOf(const QString& fileName, const QString& targetName)
 {
     const QString start = QLatin1Char('.') + targetName + QLatin1String(".~");
@@ -564,7 +569,7 @@ int removeStaleBelow(int folder, const QString& path, qint64 maxAge, std::time_t
     FolderListing listing(folder);
     for (FolderEntry entry; looksLeft > 0 && listing.next(entry);) {
         const QByteArray& name = entry.name;
-        const bool temporary = name.startsWith('.') && isTemporaryFileName(QFile::decodeName(name));
+        const bool temporary = isTemporaryFileName(name);
         if (!entry.folder && !temporary)
             continue;
         const QString inside = path + QLatin1Char('/') + QFile::decodeName(name);

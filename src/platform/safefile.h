@@ -128,6 +128,9 @@ QString tooLargeSentence(const QString& path, qint64 size, qint64 maxBytes);
 // The temporary files these writers make beside a target are named ".<name>.~<hex>".
 // Whether a file name is one of them, of any target or of the target named.
 bool isTemporaryFileName(const QString& fileName);
+// The same for a name as a folder listing gives it, decoded only when it starts with "." (most
+// names do not): a walk over many names passes the others by their bytes alone.
+bool isTemporaryFileName(const QByteArray& listedName);
 bool isTemporaryFileOf(const QString& fileName, const QString& targetName);
 
 // How long, in seconds, a temporary file in the open folder must have stood unchanged before
