@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using postingtest::ChildProcess;
@@ -101,24 +102,48 @@ protected:
     testsupport::PinnedClock clock{QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0))};
 };
 
-// The host sets invoice counter 3 over a host file that is none, while the share's highest
-// transaction is number 2: taken. Stopped right after that check, another computer saves
-// invoice 5 into the share meanwhile. The host, woken, writes no counter 3 (which would give
-// numbers 3, 4 and 5 again); saved once more, the same counter is refused, naming invoice 5.
-TEST_F(CheckThenWrite, ACounterCheckedAgainstTheShareIsNotWrittenOverAHigherInvoiceSavedMeanwhile)
+// A number of the share: a transaction header holding it, or a payment file named by it.
+struct CounterCase {
+    const char* name;
+    const char* setAgain; // the balance, invoice and payment counters the host sets
+    const char* folder;
+    QString (*file)(int number);
+};
+
+void PrintTo(const CounterCase& c, std::ostream* os)
 {
-    ASSERT_TRUE(layHeader(sharedData() + QStringLiteral("Transactions/2.QVTH"), QStringLiteral("2")));
+    *os << c.name;
+}
+
+bool layNumber(const CounterCase& c, int number)
+{
+    const QString path = sharedData() + QLatin1String(c.folder) + c.file(number);
+    if (path.endsWith(QLatin1String(".QVTH")))
+        return layHeader(path, QString::number(number));
+    QFile payment(path);
+    return payment.open(QIODevice::WriteOnly) && payment.write("a payment") > 0;
+}
+
+class CounterCheckThenWrite : public CheckThenWrite, public ::testing::WithParamInterface<CounterCase> {};
+
+// The host sets the counter to 3 over a host file that is none, while the share's highest
+// number is 2: taken. Stopped right after that check, another computer saves number 5 into
+// the share meanwhile. The host, woken, writes no counter 3 (which would give numbers 3, 4 and
+// 5 again); saved once more, the same counter is refused, naming the file of number 5.
+TEST_P(CounterCheckThenWrite, IsNotWrittenOverAHigherNumberSavedMeanwhile)
+{
+    const CounterCase& c = GetParam();
+    ASSERT_TRUE(layNumber(c, 2));
     QFile hostFile(crashtest::hostFile());
     ASSERT_TRUE(hostFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
     hostFile.write(PriceList);
     hostFile.close();
-    const ChildProcess::Environment setAgain{{"POSTING_SET_SHARED", "1000,3,0"}};
+    const ChildProcess::Environment setAgain{{"POSTING_SET_SHARED", c.setAgain}};
 
     ChildProcess stopped = host(QStringLiteral("writehost"), QStringLiteral("HostFileRead"), setAgain,
                                 QStringLiteral("host.out"));
     ASSERT_TRUE(stopped.waitStopped()) << stopped.describe() << "\n" << stopped.lines().join('\n').toStdString();
-    anotherComputerMeanwhile(
-        [] { ASSERT_TRUE(layHeader(sharedData() + QStringLiteral("Transactions/5.QVTH"), QStringLiteral("5"))); });
+    anotherComputerMeanwhile([&c] { ASSERT_TRUE(layNumber(c, 5)); });
     const postingtest::Snapshot meanwhile = shareData();
 
     stopped.resume();
@@ -133,10 +158,17 @@ TEST_F(CheckThenWrite, ACounterCheckedAgainstTheShareIsNotWrittenOverAHigherInvo
     again.wait();
     EXPECT_TRUE(again.exited(2)) << again.describe();
     const QString told = again.lines().join(QLatin1Char('\n'));
-    EXPECT_TRUE(told.contains(QLatin1String("5.QVTH")) && told.contains(QLatin1String("was not written")))
-        << told.toStdString();
+    EXPECT_TRUE(told.contains(c.file(5)) && told.contains(QLatin1String("was not written"))) << told.toStdString();
     EXPECT_EQ(postingtest::contentOf(crashtest::hostFile()), PriceList);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedValues, CounterCheckThenWrite,
+    ::testing::Values(CounterCase{"TheInvoiceCounter", "1000,3,0", "Transactions/",
+                                  [](int n) { return QStringLiteral("%1.QVTH").arg(n); }},
+                      CounterCase{"ThePaymentCounter", "1000,0,3", "Payments/",
+                                  [](int n) { return QStringLiteral("%1.QVP").arg(n); }}),
+    [](const ::testing::TestParamInfo<CounterCase>& info) { return std::string(info.param.name); });
 
 // The host saves a transaction into its own data folder as 42.QVT, of which the share holds no
 // copy: taken. Stopped once it has read what it changes, another computer lays the share's
