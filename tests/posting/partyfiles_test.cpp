@@ -280,6 +280,25 @@ INSTANTIATE_TEST_SUITE_P(
                 [](PartyFiles& t) { return t.transactionsFolder(); },
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
                 [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        // What stands at the share's place is no file of that name: a folder there, or a file
+        // in place of the folder the place lies in (which no file can lie below).
+        Changed{"OnTheHostATransactionOfItsOwnDataFolderWhereTheShareHoldsAFolderOfThatName", Mode::Host,
+                Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QDir().mkpath(t.sharedTransactions() + "41.QVT"));
+                    EXPECT_TRUE(QDir().mkpath(t.sharedTransactions() + "41.QVTH"));
+                    return t.transactionsFolder();
+                },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Changed{"OnTheHostAPaymentOnATransactionOfItsOwnWhereTheShareHoldsAFileForItsFolder", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QDir(t.sharedTransactions()).removeRecursively());
+                    t.shareHolds("Transactions");
+                    return t.transactionsFolder();
+                },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
         Changed{"OnAUsersComputerAPaymentOnATransactionOfItsOwnTheShareHoldsNoFileOf", Mode::User, Kind::Payment,
                 [](PartyFiles& t) {
                     t.shareHolds("Transactions/40.QVTH"); // another transaction's
