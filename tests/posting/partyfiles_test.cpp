@@ -469,6 +469,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"OnAUsersComputerADataFolderTheShareHoldsNoCopyOf", Mode::User, Kind::Payment,
                 [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Kos.QVC"); },
                 Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
+        // Nor for one whose place in the share holds a link another user laid (to a company file
+        // elsewhere): the host refuses a link there, and a user's look at it follows none.
+        Refused{"OnAUsersComputerADataFolderWhoseCopyInTheShareIsALink", Mode::User, Kind::Payment,
+                [](PartyFiles& t) {
+                    const QString elsewhere = t.elsewhere() + "Kos.QVC";
+                    EXPECT_TRUE(writeCompanyFile(elsewhere, {{"Ana", "7"}}));
+                    EXPECT_TRUE(QFile::link(elsewhere, t.sharedContacts() + "Kos.QVC"));
+                    return t.program.filePath("hostmachine/System/RAzar/Contacts/Kos.QVC");
+                },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
         Refused{"OnTheHostAFileOfAnotherDataFolder", Mode::Host, Kind::Payment,
                 [](PartyFiles& t) { return t.program.filePath("desk/System/RAzar/Contacts/Bank.QVC"); },
                 Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
