@@ -932,21 +932,24 @@ TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"1", "0"}));
 
-    // Back from working alone to a host file that holds them (read, they are the host's again),
-    // or to a file that holds none of them.
-    for (const bool holdsThem : {true, false}) {
-        SCOPED_TRACE(holdsThem ? "holds them" : "holds none");
+    // Back from working alone to a host file that holds them (read, they are the host's again,
+    // whether reading them changed them from the off working alone left or not), or to a file
+    // that holds none of them.
+    for (const QStringList& held : {QStringList{"1", "0"}, QStringList{"0", "1"}, QStringList()}) {
+        const bool holdsThem = !held.isEmpty();
+        SCOPED_TRACE(holdsThem ? held.join(',').toStdString() : "holds none");
         store.selectSingleMachineMode();
         becomeHost(store);
-        writeBytes(hostFile(), holdsThem ? HostLines().set(14, "1").set(15, "0").scrambledBytes()
+        writeBytes(hostFile(), holdsThem ? HostLines().set(14, held[0]).set(15, held[1]).scrambledBytes()
                                          : QByteArray("Another price list\r\n"));
         EXPECT_EQ(ReadHostSwitches(store), holdsThem);
         for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
             EXPECT_EQ(store.damagedInForce(*box), holdsThem ? std::nullopt : std::optional<QString>(QString()));
-        layNone(holdsThem ? "A third price list\r\n" : "A fourth price list\r\n");
+        // Other bytes each time: the same ones would not be told again.
+        layNone("A price list of " + held.join(QString()).toLatin1() + "\r\n");
         (void)ReadHostFile(store);
         ASSERT_TRUE(WriteHostFile(store));
-        EXPECT_EQ(switches(), holdsThem ? QStringList({"1", "0"}) : QStringList({"", ""}));
+        EXPECT_EQ(switches(), holdsThem ? held : QStringList({"", ""}));
     }
 
     // The host sets one, as it stood: it is its own now. A setting put back stays not known.
