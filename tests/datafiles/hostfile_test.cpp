@@ -959,7 +959,9 @@ TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
     EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
     store.setByUser(store.CheckUseMyPassword, 0);
     EXPECT_EQ(store.damagedInForce(store.CheckUseMyPassword), std::nullopt);
+    // Set as it stood, it stays the host's own when its host file is found to hold none again.
     layNone("A fifth price list\r\n");
+    (void)ReadHostFile(store);
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"", "0"}));
 }
