@@ -912,6 +912,41 @@ TEST_F(HostFileTest, ACounterSetOverNoneIsWrittenOnlyAtOrAboveTheSharesNumbers)
     }
 }
 
+// A user's switches are its host's: loaded from its settings file, or read from its host's
+// file, they are not its own setting. When it becomes the host of that share and finds another
+// program's file at the host file's name, they are shown as not known and written empty until
+// it sets them, never as the other host's values taken for its own.
+TEST_F(HostFileTest, AUsersSwitchesAreNotItsOwnWhenItBecomesTheHostOverAHostFileThatIsNone)
+{
+    writeBytes(hostFile(), HostLines().set(14, "1").set(15, "0").scrambledBytes()); // the other host's
+    {
+        SettingsStore saved;
+        saved.CompanyName = QStringLiteral("Firma");
+        becomeUser(saved);
+        saved.CheckReadWrite.Value = 1;
+        ASSERT_TRUE(SaveSettingsFile(saved));
+    }
+    SettingsStore user;
+    RecordingShell userShell(user);
+    user.setNetworkPathTest(onShare);
+    LoadSettingsFile(user); // as a start: its settings file, then its host's file
+    user.markLoadedSwitchesAsTheHosts();
+    ASSERT_TRUE(user.OptionUser.value());
+    ASSERT_EQ(user.CheckReadWrite.Value.value(), 1);
+
+    becomeHost(user);
+    writeBytes(hostFile(), "Price list\r\n");
+    prompts->queueAnswer(Answer::OK); // what lies there is told
+    (void)ReadHostFile(user);
+    for (const CheckBoxField* box : {&user.CheckReadWrite, &user.CheckUseMyPassword})
+        EXPECT_EQ(user.damagedInForce(*box), std::optional<QString>(QString()));
+    user.setByUser(user.Balance, QStringLiteral("1000"));
+    user.setByUser(user.InvoiceNumber, QStringLiteral("0"));
+    user.setByUser(user.PaymentNumber, QStringLiteral("0"));
+    ASSERT_TRUE(WriteHostFile(user)) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), QStringList({"", ""}));
+}
+
 // Over a host file that holds no line for a switch, the host's save writes the switch as it
 // stands while it is the host's own setting: one it wrote into its host file or read from it.
 // Once working alone has turned the switches off, and the host comes back to such a file, they
