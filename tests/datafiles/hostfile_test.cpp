@@ -912,6 +912,41 @@ TEST_F(HostFileTest, ACounterSetOverNoneIsWrittenOnlyAtOrAboveTheSharesNumbers)
     }
 }
 
+// A user's switches are its host's: loaded from its settings file, or read from its host's
+// file, they are not its own setting. When it becomes the host of that share and finds another
+// program's file at the host file's name, they are shown as not known and written empty until
+// it sets them, never as the other host's values taken for its own.
+TEST_F(HostFileTest, AUsersSwitchesAreNotItsOwnWhenItBecomesTheHostOverAHostFileThatIsNone)
+{
+    writeBytes(hostFile(), HostLines().set(14, "1").set(15, "0").scrambledBytes()); // the other host's
+    {
+        SettingsStore saved;
+        saved.CompanyName = QStringLiteral("Firma");
+        becomeUser(saved);
+        saved.CheckReadWrite.Value = 1;
+        ASSERT_TRUE(SaveSettingsFile(saved));
+    }
+    SettingsStore user;
+    RecordingShell userShell(user);
+    user.setNetworkPathTest(onShare);
+    LoadSettingsFile(user); // as a start: its settings file, then its host's file
+    user.markLoadedSwitchesAsTheHosts();
+    ASSERT_TRUE(user.OptionUser.value());
+    ASSERT_EQ(user.CheckReadWrite.Value.value(), 1);
+
+    becomeHost(user);
+    writeBytes(hostFile(), "Price list\r\n");
+    prompts->queueAnswer(Answer::OK); // what lies there is told
+    (void)ReadHostFile(user);
+    for (const CheckBoxField* box : {&user.CheckReadWrite, &user.CheckUseMyPassword})
+        EXPECT_EQ(user.damagedInForce(*box), std::optional<QString>(QString()));
+    user.setByUser(user.Balance, QStringLiteral("1000"));
+    user.setByUser(user.InvoiceNumber, QStringLiteral("0"));
+    user.setByUser(user.PaymentNumber, QStringLiteral("0"));
+    ASSERT_TRUE(WriteHostFile(user)) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(LineFileReader::linesOf(scrambled(contentOf(hostFile()))).mid(13, 2), QStringList({"", ""}));
+}
+
 // Over a host file that holds no line for a switch, the host's save writes the switch as it
 // stands while it is the host's own setting: one it wrote into its host file or read from it.
 // Once working alone has turned the switches off, and the host comes back to such a file, they
@@ -932,21 +967,24 @@ TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"1", "0"}));
 
-    // Back from working alone to a host file that holds them (read, they are the host's again),
-    // or to a file that holds none of them.
-    for (const bool holdsThem : {true, false}) {
-        SCOPED_TRACE(holdsThem ? "holds them" : "holds none");
+    // Back from working alone to a host file that holds them (read, they are the host's again,
+    // whether reading them changed them from the off working alone left or not), or to a file
+    // that holds none of them.
+    for (const QStringList& held : {QStringList{"1", "0"}, QStringList{"0", "1"}, QStringList()}) {
+        const bool holdsThem = !held.isEmpty();
+        SCOPED_TRACE(holdsThem ? held.join(',').toStdString() : "holds none");
         store.selectSingleMachineMode();
         becomeHost(store);
-        writeBytes(hostFile(), holdsThem ? HostLines().set(14, "1").set(15, "0").scrambledBytes()
+        writeBytes(hostFile(), holdsThem ? HostLines().set(14, held[0]).set(15, held[1]).scrambledBytes()
                                          : QByteArray("Another price list\r\n"));
         EXPECT_EQ(ReadHostSwitches(store), holdsThem);
         for (const CheckBoxField* box : {&store.CheckReadWrite, &store.CheckUseMyPassword})
             EXPECT_EQ(store.damagedInForce(*box), holdsThem ? std::nullopt : std::optional<QString>(QString()));
-        layNone(holdsThem ? "A third price list\r\n" : "A fourth price list\r\n");
+        // Other bytes each time: the same ones would not be told again.
+        layNone("A price list of " + held.join(QString()).toLatin1() + "\r\n");
         (void)ReadHostFile(store);
         ASSERT_TRUE(WriteHostFile(store));
-        EXPECT_EQ(switches(), holdsThem ? QStringList({"1", "0"}) : QStringList({"", ""}));
+        EXPECT_EQ(switches(), holdsThem ? held : QStringList({"", ""}));
     }
 
     // The host sets one, as it stood: it is its own now. A setting put back stays not known.
@@ -956,7 +994,9 @@ TEST_F(HostFileTest, SwitchesOverAHostFileWithoutThemAreWrittenAsTheHostSetThem)
     EXPECT_EQ(store.damagedInForce(store.CheckReadWrite), std::optional<QString>(QString()));
     store.setByUser(store.CheckUseMyPassword, 0);
     EXPECT_EQ(store.damagedInForce(store.CheckUseMyPassword), std::nullopt);
+    // Set as it stood, it stays the host's own when its host file is found to hold none again.
     layNone("A fifth price list\r\n");
+    (void)ReadHostFile(store);
     ASSERT_TRUE(WriteHostFile(store));
     EXPECT_EQ(switches(), QStringList({"", "0"}));
 }

@@ -121,7 +121,10 @@ bool post(const Scenario& scenario)
     store.setNetworkPathTest(postingtest::onShare);
     datafiles::LoadSettingsFile(store);
     if (scenario.kind == Kind::Transaction) {
-        const QString path = datafiles::DataRoot(store) + QStringLiteral("Transactions/42.QVT");
+        const QString root = qEnvironmentVariableIsSet("POSTING_INTO_OWN_FOLDER")
+            ? datafiles::programPath(QStringLiteral("System/RAzar/"))
+            : datafiles::DataRoot(store);
+        const QString path = root + QStringLiteral("Transactions/42.QVT");
         posting::TransactionPosting posting(store);
         const posting::TransactionResult result = posting.post(
             {posting::SaveKind::SaveAs, between(QStringLiteral("250"), bankFile(store), true), path,

@@ -280,6 +280,25 @@ INSTANTIATE_TEST_SUITE_P(
                 [](PartyFiles& t) { return t.transactionsFolder(); },
                 [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
                 [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        // What stands at the share's place is no file of that name: a folder there, or a file
+        // in place of the folder the place lies in (which no file can lie below).
+        Changed{"OnTheHostATransactionOfItsOwnDataFolderWhereTheShareHoldsAFolderOfThatName", Mode::Host,
+                Kind::TransactionSave,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QDir().mkpath(t.sharedTransactions() + "41.QVT"));
+                    EXPECT_TRUE(QDir().mkpath(t.sharedTransactions() + "41.QVTH"));
+                    return t.transactionsFolder();
+                },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
+        Changed{"OnTheHostAPaymentOnATransactionOfItsOwnWhereTheShareHoldsAFileForItsFolder", Mode::Host, Kind::Payment,
+                [](PartyFiles& t) {
+                    EXPECT_TRUE(QDir(t.sharedTransactions()).removeRecursively());
+                    t.shareHolds("Transactions");
+                    return t.transactionsFolder();
+                },
+                [](PartyFiles& t) { return t.contactsFolder() + "Bank.QVC"; },
+                [](PartyFiles& t) { return t.sharedContacts() + "Bank.QVC"; }},
         Changed{"OnAUsersComputerAPaymentOnATransactionOfItsOwnTheShareHoldsNoFileOf", Mode::User, Kind::Payment,
                 [](PartyFiles& t) {
                     t.shareHolds("Transactions/40.QVTH"); // another transaction's
@@ -449,6 +468,16 @@ INSTANTIATE_TEST_SUITE_P(
                 OUTSIDE_FROM("transaction") " This transaction can be saved on the host computer."},
         Refused{"OnAUsersComputerADataFolderTheShareHoldsNoCopyOf", Mode::User, Kind::Payment,
                 [](PartyFiles& t) { return t.program.filePath("hostmachine/System/RAzar/Contacts/Kos.QVC"); },
+                Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
+        // Nor for one whose place in the share holds a link another user laid (to a company file
+        // elsewhere): the host refuses a link there, and a user's look at it follows none.
+        Refused{"OnAUsersComputerADataFolderWhoseCopyInTheShareIsALink", Mode::User, Kind::Payment,
+                [](PartyFiles& t) {
+                    const QString elsewhere = t.elsewhere() + "Kos.QVC";
+                    EXPECT_TRUE(writeCompanyFile(elsewhere, {{"Ana", "7"}}));
+                    EXPECT_TRUE(QFile::link(elsewhere, t.sharedContacts() + "Kos.QVC"));
+                    return t.program.filePath("hostmachine/System/RAzar/Contacts/Kos.QVC");
+                },
                 Refusal::FromOutsideShare, OUTSIDE_FROM("payment")},
         Refused{"OnTheHostAFileOfAnotherDataFolder", Mode::Host, Kind::Payment,
                 [](PartyFiles& t) { return t.program.filePath("desk/System/RAzar/Contacts/Bank.QVC"); },

@@ -16,7 +16,8 @@
 //   posting_crash_child <program folder> <scenario number> settingsave <moments>
 //
 // "writehost" writes the host file as the settings window does after the host changed its
-// company's city; "hostcopy" copies the host's data tree into its share as the settings window
+// company's city (or, with POSTING_SET_SHARED "<balance>,<invoice number>,<payment number>",
+// after it set the shared values on its Balance page); "hostcopy" copies the host's data tree into its share as the settings window
 // does when it makes the host again. Each stops itself (SIGSTOP) at the moment named
 // (HostFileRead, HostFileChecked, or steps of the tree copy, one after the other, separated by commas:
 // ExchangeNext, SteppedAside, Exchanged, CarryingOver, OldFileRemoved; a step ending in "!"
@@ -35,6 +36,8 @@
 // lock up by its own count: only the lock's next holder, who judges by the lease, takes it).
 // A posting prints how it ended ("Posted", "Deferred", "NotWritten", "Refused") on its output and
 // what it was told on its error output.
+// POSTING_INTO_OWN_FOLDER, when set, makes a transaction scenario's posting save its
+// transaction into the program's own data folder ("System/RAzar/"), not the share's.
 // POSTING_NO_EXCHANGE, when set, makes its tree copy work as on a file system that cannot
 // exchange two names in one rename.
 // Exit status: 0 posted or completed, 2 not posted, 3 a message box was asked for (the
@@ -128,7 +131,16 @@ int writeAsTheHost(const QString& mode, const QString& moment)
                 || (step == datafiles::PostingLock::BreakStep::HostFileChecked && moment == QLatin1String("HostFileChecked")))
                 stopHere();
         });
-        store.CompanyCity = QStringLiteral("Maribor");
+        // POSTING_SET_SHARED "<balance>,<invoice number>,<payment number>": the host sets the
+        // shared values on its Balance page (as over a host file that is none) in place of the city.
+        if (const QStringList shared = qEnvironmentVariable("POSTING_SET_SHARED").split(QLatin1Char(','));
+            shared.size() == 3) {
+            store.setByUser(store.Balance, shared.at(0));
+            store.setByUser(store.InvoiceNumber, shared.at(1));
+            store.setByUser(store.PaymentNumber, shared.at(2));
+        } else {
+            store.CompanyCity = QStringLiteral("Maribor");
+        }
         return datafiles::WriteHostFile(store) ? 0 : 2;
     }
     if (!stopAtTreeCopySteps(moment))

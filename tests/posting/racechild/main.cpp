@@ -10,7 +10,8 @@
 // "hold" takes the posting lock of the program's data, creates "<release file>.held" and
 // keeps the lock (counting its lease up) until the release file appears.
 // Environment: POSTING_RACE_LEASE_MS the lease of its lock and of the locks it judges;
-// POSTING_RACE_WAIT_MS how long it waits for a live holder; POSTING_STOP_AT_STEP a write step
+// POSTING_RACE_WAIT_MS how long it waits for a live holder; POSTING_RACE_TELL_PROMPTS a message
+// it is shown is printed and answered OK (otherwise it ends with status 3); POSTING_STOP_AT_STEP a write step
 // of its posting where it stops itself (SIGSTOP); POSTING_BREAK_AT "<step>:stop|kill", a step
 // of breaking a dead lock (JudgedDead, MarkerTaken, LockReread) or of letting its own go
 // (Releasing) where it stops or dies.
@@ -141,8 +142,11 @@ int main(int argc, char** argv)
         datafiles::PostingLock::pretendComputer(computer, computer + QStringLiteral(" boot"));
     const QString go = QString::fromLocal8Bit(argv[3]);
     const QString mode = QString::fromLocal8Bit(argv[4]);
-    testsupport::NoPrompts prompts;
-    platform::setPrompts(&prompts);
+    // POSTING_RACE_TELL_PROMPTS, when set: a message its start shows (a host file that is none)
+    // is printed and answered OK, as the user would.
+    testsupport::NoPrompts noPrompts;
+    testsupport::PrintedPrompts printedPrompts;
+    platform::setPrompts(qEnvironmentVariableIsSet("POSTING_RACE_TELL_PROMPTS") ? &printedPrompts : &noPrompts);
     platform::pinClock(QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0)));
     // However loaded the machine, a copy waits for the other rather than give up; a test of a
     // dead holder shortens the lease.
