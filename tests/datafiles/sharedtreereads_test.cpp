@@ -389,45 +389,73 @@ TEST(SharedTreeReads, AFileWithinItsBoundIsCopiedWithItsHolesKept)
 // link it): each time the copy has opened it, before it reads it, once for the copy's first
 // look and again for its last, which reads the file anew as it changed. What the copy holds
 // right before its exchange is what the file held when the copy opened it the last time, not
-// what it grew to.
+// what it grew to: a file of bytes throughout, and a sparse one (copied by its bytes alone)
+// lengthened where its last bytes end, or, ending in a hole, by bytes laid past another hole
+// beyond its end, and a hole after them.
 TEST(SharedTreeReads, AFileLengthenedWhileItIsCopiedIsCopiedNoFurtherThanItWasWhenOpened)
 {
     SKIP_UNLESS_TWO_USERS_WITH_PROTECTED_LINKS();
-    HostAndShare t;
-    const QString elm = t.data + QStringLiteral("/Items/Elm.QVI");
-    qint64 judged = -1;
-    int lengthened = 0;
-    std::optional<QByteArray> inTheCopy;
-    const UserRun run = t.copyAsTheHost(
-        [](TreeCopyStep step) { return step == TreeCopyStep::ChangesKept; },
-        [](TreeFileStep step, const QString& relative) {
-            return step == TreeFileStep::Judged && relative == QLatin1String("Items/Elm.QVI");
-        },
-        [&] {
-            const QStringList work = QDir(t.share + QStringLiteral("/QVNET"))
-                                         .entryList({QStringLiteral(".RAzar.~*")}, QDir::Dirs | QDir::Hidden);
-            ASSERT_EQ(work.size(), 1);
-            const QString folder = t.share + QStringLiteral("/QVNET/") + work.first();
-            if (QFileInfo::exists(folder + QStringLiteral("/seen"))) { // right before the exchange
-                inTheCopy = contentOf(folder + QStringLiteral("/tree/Items/Elm.QVI"));
-                return;
-            }
-            judged = QFileInfo(elm).size();
+    constexpr qint64 Hole = 64 * 1024;
+    constexpr qint64 Grown = 100000;
+    struct Case {
+        const char* name;
+        bool sparse;      // laid out with holes, to four holes' size
+        bool endsInBytes; // its last bytes end where the file ends (else a hole does)
+        qint64 gap;       // the hole left before the bytes it is lengthened by, and after them
+    };
+    const Case cases[] = {
+        {"a file of bytes lengthened where it ends", false, true, 0},
+        {"a sparse file lengthened where its last bytes end", true, true, 0},
+        {"a sparse file ending in a hole, lengthened past another and ending in one again", true, false, Hole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostAndShare t;
+        const QString elm = t.data + QStringLiteral("/Items/Elm.QVI");
+        if (c.sparse) {
             QFile file(elm);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            ASSERT_EQ(file.write(QByteArray(100000, 'b')), 100000);
-            ++lengthened;
-        });
-    ASSERT_TRUE(run.ok()) << run.describe();
-    EXPECT_EQ(run.told, QStringLiteral("made\n"));
-    EXPECT_EQ(lengthened, 2) << "the copy did not open the file for its first look and its last";
-    ASSERT_TRUE(inTheCopy.has_value()) << "the copy never came right before its exchange";
-    EXPECT_EQ(inTheCopy->size(), judged);
-    EXPECT_TRUE(contentOf(elm).startsWith(*inTheCopy));
-    // After the exchange the file as it grew meanwhile is carried into the data folder, as any
-    // file saved in the copy's last moments: the share's other user's own.
-    EXPECT_EQ(statusOf(elm).st_uid, ShareUser);
-    EXPECT_EQ(QFileInfo(elm).size(), judged + 100000);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("head") == 4 && file.resize(4 * Hole));
+            if (c.endsInBytes) {
+                ASSERT_TRUE(file.seek(4 * Hole - 4096) && file.write(QByteArray(4096, 'm')) == 4096);
+            }
+        }
+        if (c.sparse && qint64(statusOf(elm).st_blocks) * 512 >= 4 * Hole)
+            GTEST_SKIP() << "this file system keeps no holes";
+        qint64 judged = -1, grownTo = -1;
+        int lengthened = 0;
+        std::optional<QByteArray> inTheCopy;
+        const UserRun run = t.copyAsTheHost(
+            [](TreeCopyStep step) { return step == TreeCopyStep::ChangesKept; },
+            [](TreeFileStep step, const QString& relative) {
+                return step == TreeFileStep::Judged && relative == QLatin1String("Items/Elm.QVI");
+            },
+            [&] {
+                const QStringList work = QDir(t.share + QStringLiteral("/QVNET"))
+                                             .entryList({QStringLiteral(".RAzar.~*")}, QDir::Dirs | QDir::Hidden);
+                ASSERT_EQ(work.size(), 1);
+                const QString folder = t.share + QStringLiteral("/QVNET/") + work.first();
+                if (QFileInfo::exists(folder + QStringLiteral("/seen"))) { // right before the exchange
+                    inTheCopy = contentOf(folder + QStringLiteral("/tree/Items/Elm.QVI"));
+                    return;
+                }
+                judged = QFileInfo(elm).size();
+                QFile file(elm);
+                grownTo = judged + c.gap + Grown + c.gap;
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(judged + c.gap)
+                            && file.write(QByteArray(Grown, 'b')) == Grown && file.resize(grownTo));
+                ++lengthened;
+            });
+        ASSERT_TRUE(run.ok()) << run.describe();
+        EXPECT_EQ(run.told, QStringLiteral("made\n"));
+        EXPECT_EQ(lengthened, 2) << "the copy did not open the file for its first look and its last";
+        ASSERT_TRUE(inTheCopy.has_value()) << "the copy never came right before its exchange";
+        EXPECT_EQ(inTheCopy->size(), judged);
+        EXPECT_TRUE(contentOf(elm).startsWith(*inTheCopy));
+        // After the exchange the file as it grew meanwhile is carried into the data folder, as any
+        // file saved in the copy's last moments: the share's other user's own.
+        EXPECT_EQ(statusOf(elm).st_uid, ShareUser);
+        EXPECT_EQ(QFileInfo(elm).size(), grownTo);
+    }
 }
 
 // The same with a sparse file of the other user's, which the copy reads where it holds bytes

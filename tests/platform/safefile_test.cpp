@@ -1,11 +1,13 @@
 #include "platform/safefile.h"
 
 #include "platform/confinedfolder.h"
+#include "support/helperprocess.h"
 #include "support/scopedmounts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -339,6 +341,57 @@ TEST(SafeFile, ASweepBelowAFolderReachesEveryDepthButNoLinkedFolder)
     EXPECT_TRUE(QFile::exists(document));
     EXPECT_TRUE(QFile::exists(linked));
     EXPECT_EQ(platform::removeStaleTemporaryFilesBelow(dir.filePath("missing")), 0);
+}
+
+// Run under strace by a test: one sweep below a folder.
+TEST(StaleSweepStraceHelper, SweepsOnce)
+{
+    const QString folder = qEnvironmentVariable("QUORVANE_SWEPT_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the child of a test";
+    EXPECT_EQ(platform::removeStaleTemporaryFilesBelow(folder), 3);
+}
+
+// Anybody who can write to a share can lay any number of names in it, and every start sweeps
+// it: a sweep (under strace) names no file but the temporary files it looks at for their age, in
+// no call; every other name, a document or a name of no file the program keeps, at the top or
+// in a folder below, is passed by its listing alone. The stale temporary files go.
+TEST(SafeFile, ASweepNamesNoFileButTheTemporaryFilesItLooksAt)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is missing (scripts/setup.sh installs it)";
+    QTemporaryDir dir;
+    const QString root = dir.filePath("root");
+    QStringList passed;
+    for (int n = 0; n < 10; ++n)
+        for (const QString& name : {QStringLiteral("note %1").arg(n), QStringLiteral("d%1.QVI").arg(n)}) {
+            const QString at = (n % 2 ? root + QStringLiteral("/x/") : root + QLatin1Char('/')) + name;
+            fileAged(at, 2 * Day);
+            passed << at;
+        }
+    const QStringList stale{fileAged(root + "/.a.dat.~1", 2 * Day), fileAged(root + "/x/.b.QVI.~2", 2 * Day),
+                            fileAged(root + "/x/.c.QVC.~3", 2 * Day)};
+    const QString log = dir.filePath("strace.log");
+    QProcess child;
+    testsupport::startHelper(child, QStringLiteral("StaleSweepStraceHelper.SweepsOnce"),
+                             {{"QUORVANE_SWEPT_FOLDER", root}},
+                             {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"),
+                              QStringLiteral("-e"), QStringLiteral("trace=%file,%desc"), QStringLiteral("-e"),
+                              QStringLiteral("signal=none"), QStringLiteral("-o"), log});
+    ASSERT_TRUE(testsupport::helperPassed(child)) << child.readAll().toStdString();
+
+    QFile traced(log);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+    const QByteArray calls = traced.readAll();
+    for (const QString& path : passed) {
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_FALSE(calls.contains(QFile::encodeName(QLatin1Char('"') + name + QLatin1Char('"')))
+                     || calls.contains(QFile::encodeName(QLatin1Char('/') + name + QLatin1Char('"'))))
+            << name.toStdString() << " was named";
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 }
 
 // A lock taker that dies while writing its holder's name (here killed by the file size

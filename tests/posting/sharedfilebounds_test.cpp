@@ -1074,6 +1074,8 @@ TEST_F(SharedFileBounds, AFileLengthenedOnceThePostingReadItRefusesThePostingBef
         }
         const qint64 lengthened = QFileInfo(c.file).size();
         poster->resume();
+        // A watchdog, generous enough that only a posting that reads the file to its end outlasts it.
+        ASSERT_TRUE(poster->endsWithin(std::chrono::minutes(2))) << "the posting was still reading the file";
         const UserRun run = poster->wait();
         ASSERT_TRUE(run.ok()) << run.describe();
         EXPECT_EQ(run.told.toStdString(),
